@@ -1,0 +1,95 @@
+#pragma once
+// The game's operations. GameMain is a loop over steps; each step returns the next one, so a
+// frame is one function call and tests can run single frames.
+#include <cstdint>
+#include <string>
+
+enum class GameStep {
+  TitleEntry,  // load the title pictures and music, then title frames
+  TitleFrame,  // one title frame
+  StartGame,
+  SetUpLevel,
+  Frame,       // one frame of play
+  Exit,        // leave through EndProgram
+};
+
+// Sprite numbers.
+constexpr int SpriteSheetSprite = 1;
+constexpr int ScrollSprite = 2;
+constexpr int FullScreenSprite = 201;  // title picture or backdrop
+constexpr int StartItemSprite = 198;
+constexpr int ExitItemSprite = 199;
+
+// Sound slots.
+constexpr int PresentSlot = 1;
+constexpr int SpareSlotA = 2;
+constexpr int SpareSlotB = 3;
+constexpr int DeathSlot = 4;
+constexpr int ConfirmSlot = 5;
+constexpr int SelectSlot = 6;
+constexpr int TitleChannel = 8;
+
+// --- Start-up and shut-down (main.cpp) -----------------------------------------------------
+// The program: start-up, then steps until Exit, then EndProgram. Never returns.
+[[noreturn]] void GameMain();
+// Start-up steps 1 to 12; TitleEntry when the game can run, Exit after a failure box
+// (exitCode then non-zero).
+GameStep StartUp();
+// One step of the game's loop.
+GameStep RunStep(GameStep step);
+// Stops and awaits a running tick thread, then releases the platform services. The exit path
+// without the process exit, so tests can check it.
+void ShutDown();
+// The single exit path: ShutDown, then the process ends with exitCode.
+[[noreturn]] void EndProgram();
+
+// --- Sound calls (sound.cpp) ---------------------------------------------------------------
+void LoadSoundEffects();                 // slots 1..6 at start-up
+void PlaySample(int channel, int slot);  // FSOUND_PlaySound with the slot's handle
+void StartSong(const void* data, int length);  // load, then play at volume 200 when loaded
+void StopSong();                         // FMUSIC_StopSong(songHandle)
+
+// --- Title screen (title.cpp) --------------------------------------------------------------
+GameStep EnterTitleScreen();
+GameStep TitleScreenFrame();
+
+// --- Game start and level setup (level.cpp) ------------------------------------------------
+GameStep StartGame();
+GameStep SetUpLevel();
+
+// --- Frame loop and clouds (frame.cpp) -----------------------------------------------------
+void PutCloudsAtStart();
+GameStep FrameLoop();  // one frame; Frame to go on
+
+// --- Movement (movement.cpp) ---------------------------------------------------------------
+int32_t GameTick();
+
+// --- Tile probes and effects (tiles.cpp), in frame order -----------------------------------
+void ProbeTiles();
+void CrumbleTiles();
+void LaunchFromDishes();
+bool CollectPresentsAndExit();  // true when the exit tile was touched: the level is complete
+void StopAtWallAhead();
+void PushBackFromWall();
+void TouchDeadlyTiles();
+bool FallOutOfLevel();          // true when a life was lost
+void LandOnGround();
+
+// --- Particles and sprite animation (particles.cpp) ----------------------------------------
+void CreateParticleLists();
+void AddStartBursts();
+void AddExitSparkles();
+void DrawExitSwirl();
+void AnimateSparkles();
+void AddTrailSparkles();
+void AnimateBursts();
+void DrawPlayer();
+void DrawSnow();
+
+// --- Story pages (story.cpp) ---------------------------------------------------------------
+void FillStoryLines();
+void DrawStoryPage();
+
+// --- Heads-up texts (hud.cpp) --------------------------------------------------------------
+std::string FpsTick();
+void DrawHud();

@@ -1,0 +1,4 @@
+#include "game/game.h"
+
+// The command line is never read.
+int main() { GameMain(); }
