@@ -1,0 +1,179 @@
+// Numbered sprites in RGB565 and the blits that draw them on the back buffer.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/image_decode.h"
+#include "platform/video.h"
+#include "platform/video_internal.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+struct SpriteRect {
+  int x, y, w, h;
+};
+
+struct Sprite {
+  int width = 0;
+  int height = 0;
+  std::vector<uint16_t> pixels;
+  SpriteRect clip{};
+};
+
+static std::unordered_map<int, Sprite> sprites;
+// The game draws the same sheet many times in a row; this spares the table look-up.
+static int lastNumber = 0;
+static Sprite* lastSprite = nullptr;
+static bool pngRegistered = false;
+static bool jpegRegistered = false;
+
+void ResetImageDecoders() {
+  pngRegistered = false;
+  jpegRegistered = false;
+}
+
+void RegisterJpegDecoder() { jpegRegistered = true; }
+
+void RegisterPngDecoder() { pngRegistered = true; }
+
+static Sprite* FindSprite(int number) {
+  if (lastSprite && lastNumber == number) return lastSprite;
+  auto found = sprites.find(number);
+  if (found == sprites.end()) return nullptr;
+  lastNumber = number;
+  lastSprite = &found->second;
+  return lastSprite;
+}
+
+static bool Decode(const uint8_t* bytes, std::size_t length, DecodedPicture& picture) {
+  switch (DetectPictureFormat(bytes, length)) {
+    case PictureFormat::Png: return pngRegistered && DecodePng(bytes, length, picture);
+    case PictureFormat::Jpeg: return jpegRegistered && DecodeJpeg(bytes, length, picture);
+    case PictureFormat::Bmp: return DecodeBmp(bytes, length, picture);
+    default: return false;
+  }
+}
+
+int SpriteFromMemory(int number, const void* data, std::size_t length) {
+  if (!data) return 0;
+  DecodedPicture picture;
+  if (!Decode(static_cast<const uint8_t*>(data), length, picture)) return 0;
+  Sprite& sprite = sprites[number];
+  sprite.width = picture.width;
+  sprite.height = picture.height;
+  sprite.pixels = std::move(picture.pixels);
+  sprite.clip = {0, 0, picture.width, picture.height};
+  return 1;
+}
+
+static bool ReadWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (!file) return false;
+  uint8_t chunk[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return !failed;
+}
+
+int SpriteFromFile(int number, const char* fileName) {
+  std::vector<uint8_t> bytes;
+  if (!fileName || !ReadWholeFile(fileName, bytes)) return 0;
+  return SpriteFromMemory(number, bytes.data(), bytes.size());
+}
+
+static int ClampToRange(long long value, int low, int high) {
+  return static_cast<int>(std::clamp(value, static_cast<long long>(low), static_cast<long long>(high)));
+}
+
+void SetSpriteClip(int number, int x, int y, int w, int h) {
+  Sprite* sprite = FindSprite(number);
+  if (!sprite) return;
+  int left = ClampToRange(x, 0, sprite->width);
+  int top = ClampToRange(y, 0, sprite->height);
+  int right = ClampToRange(static_cast<long long>(x) + w, left, sprite->width);
+  int bottom = ClampToRange(static_cast<long long>(y) + h, top, sprite->height);
+  sprite->clip = {left, top, right - left, bottom - top};
+}
+
+int SpriteWidthOf(int number) {
+  Sprite* sprite = FindSprite(number);
+  return sprite ? sprite->width : 0;
+}
+
+int SpriteHeightOf(int number) {
+  Sprite* sprite = FindSprite(number);
+  return sprite ? sprite->height : 0;
+}
+
+void CloseSprites() {
+  sprites.clear();
+  lastSprite = nullptr;
+}
+
+// The part of a sprite's clip rectangle that lands on the screen, or nothing.
+struct BlitSpan {
+  const uint16_t* source;
+  uint16_t* target;
+  int width;
+  int height;
+  int sourceStride;
+};
+
+static bool PrepareBlit(int number, int x, int y, BlitSpan& span) {
+  if (!IsAppActive() || !IsScreenOpen()) return false;
+  const Sprite* sprite = FindSprite(number);
+  if (!sprite) return false;
+  const SpriteRect& clip = sprite->clip;
+  int skipLeft = std::max(0, -x);
+  int skipTop = std::max(0, -y);
+  long long right = std::min(static_cast<long long>(x) + clip.w, static_cast<long long>(ScreenWidth));
+  long long bottom = std::min(static_cast<long long>(y) + clip.h, static_cast<long long>(ScreenHeight));
+  span.width = static_cast<int>(right - (static_cast<long long>(x) + skipLeft));
+  span.height = static_cast<int>(bottom - (static_cast<long long>(y) + skipTop));
+  if (span.width <= 0 || span.height <= 0) return false;
+  span.sourceStride = sprite->width;
+  span.source = sprite->pixels.data() + (clip.y + skipTop) * sprite->width + clip.x + skipLeft;
+  span.target = BackBufferPixels() + (y + skipTop) * ScreenWidth + x + skipLeft;
+  return true;
+}
+
+void BlitSprite(int number, int x, int y) {
+  BlitSpan span;
+  if (!PrepareBlit(number, x, y, span)) return;
+  std::size_t rowBytes = static_cast<std::size_t>(span.width) * sizeof(uint16_t);
+  for (int row = 0; row < span.height; ++row) {
+    std::memcpy(span.target + row * ScreenWidth, span.source + row * span.sourceStride, rowBytes);
+  }
+}
+
+// Pixels that are 0 keep what lies beneath; eight at a time where SSE2 is there.
+static void KeyedRow(uint16_t* target, const uint16_t* source, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 8 <= width; x += 8) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x));
+    __m128i keep = _mm_cmpeq_epi16(s, zero);
+    __m128i mixed = _mm_or_si128(_mm_and_si128(keep, d), s);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), mixed);
+  }
+#endif
+  for (; x < width; ++x) {
+    if (source[x]) target[x] = source[x];
+  }
+}
+
+void BlitSpriteKeyed(int number, int x, int y) {
+  BlitSpan span;
+  if (!PrepareBlit(number, x, y, span)) return;
+  for (int row = 0; row < span.height; ++row) {
+    KeyedRow(span.target + row * ScreenWidth, span.source + row * span.sourceStride, span.width);
+  }
+}
