@@ -1,0 +1,15 @@
+# Compiles every levels/levelN.txt and compares the result with dat/Zavid.mapN.
+file(MAKE_DIRECTORY ${WORK_DIR})
+foreach(index RANGE 0 9)
+  set(source ${SOURCE_DIR}/levels/level${index}.txt)
+  set(output ${WORK_DIR}/Zavid.map${index})
+  execute_process(COMMAND ${LEVELC} ${source} ${output} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "levelc failed on ${source}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${output} ${SOURCE_DIR}/dat/Zavid.map${index}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "dat/Zavid.map${index} is not what levels/level${index}.txt compiles to")
+  endif()
+endforeach()
