@@ -1,0 +1,151 @@
+// The sound library: samples and channels on SDL2_mixer, tracker songs rendered by libopenmpt
+// into the mixer's music hook. Everything it makes lives until the library is unloaded.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/sound.h"
+
+#define FLURRIX_SOUND_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+constexpr int StereoChannels = 2;
+constexpr int ChunkFrames = 1024;
+constexpr int FullVolume = 256;
+constexpr int LoopForever = -1;
+constexpr int RenderFrames = 512;
+
+struct Song {
+  openmpt_module* module = nullptr;
+  int volume = FullVolume;
+};
+}  // namespace
+
+static bool audioOpen = false;
+static int mixerRate = 0;
+static std::vector<Mix_Chunk*> samples;
+static std::vector<Song*> songs;
+// Shared with the audio callback: the song that plays and the songs' volumes.
+static std::mutex songLock;
+static Song* playingSong = nullptr;
+
+static bool Known(const std::vector<Song*>& list, const Song* song) {
+  return std::find(list.begin(), list.end(), song) != list.end();
+}
+
+static void ScaleInto(Uint8* stream, const int16_t* frames, int count, int volume) {
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  for (int i = 0; i < count * StereoChannels; ++i) out[i] = static_cast<int16_t>(frames[i] * volume / FullVolume);
+}
+
+// Runs on the audio thread; the mixer has filled the stream with silence before it.
+static void RenderSong(void*, Uint8* stream, int length) {
+  std::lock_guard<std::mutex> guard(songLock);
+  if (playingSong == nullptr) return;
+  const int frameBytes = static_cast<int>(sizeof(int16_t)) * StereoChannels;
+  int16_t buffer[RenderFrames * StereoChannels];
+  for (int done = 0; done < length / frameBytes;) {
+    const int wanted = std::min(RenderFrames, length / frameBytes - done);
+    const int made = static_cast<int>(
+        openmpt_module_read_interleaved_stereo(playingSong->module, mixerRate, wanted, buffer));
+    if (made <= 0) return;
+    ScaleInto(stream + done * frameBytes, buffer, made, playingSong->volume);
+    done += made;
+  }
+}
+
+FLURRIX_SOUND_EXPORT int FSOUND_Init(int mixRate, int maxChannels, unsigned) {
+  if (audioOpen) return 1;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  // No format changes allowed: the song renderer writes signed 16-bit stereo at mixRate.
+  if (Mix_OpenAudioDevice(mixRate, AUDIO_S16SYS, StereoChannels, ChunkFrames, nullptr, 0) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
+  Mix_AllocateChannels(maxChannels);
+  mixerRate = mixRate;
+  audioOpen = true;
+  Mix_HookMusic(RenderSong, nullptr);
+  return 1;
+}
+
+FLURRIX_SOUND_EXPORT SampleHandle FSOUND_Sample_Load(int, const void* data, unsigned mode, int length) {
+  if (!audioOpen || data == nullptr || length <= 0 || (mode & SampleFromMemory) == 0) return nullptr;
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, length), 1);
+  if (chunk != nullptr) samples.push_back(chunk);
+  return chunk;
+}
+
+FLURRIX_SOUND_EXPORT int FSOUND_PlaySound(int channel, SampleHandle sample) {
+  auto* chunk = static_cast<Mix_Chunk*>(sample);
+  if (!audioOpen || chunk == nullptr || std::find(samples.begin(), samples.end(), chunk) == samples.end()) return -1;
+  if (channel != AnyFreeChannel && (channel < 0 || channel >= Mix_AllocateChannels(-1))) return -1;
+  return Mix_PlayChannel(channel, chunk, 0);
+}
+
+FLURRIX_SOUND_EXPORT SongHandle FMUSIC_LoadSongMemory(const void* data, int length) {
+  if (data == nullptr || length <= 0) return nullptr;
+  openmpt_module* module = openmpt_module_create_from_memory2(
+      data, static_cast<size_t>(length), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+      nullptr, nullptr, nullptr, nullptr);
+  if (module == nullptr) return nullptr;
+  openmpt_module_set_repeat_count(module, LoopForever);
+  auto* song = new Song{module, FullVolume};
+  std::lock_guard<std::mutex> guard(songLock);
+  songs.push_back(song);
+  return song;
+}
+
+FLURRIX_SOUND_EXPORT int FMUSIC_PlaySong(SongHandle handle) {
+  auto* song = static_cast<Song*>(handle);
+  std::lock_guard<std::mutex> guard(songLock);
+  if (!audioOpen || !Known(songs, song)) return 0;
+  openmpt_module_set_position_seconds(song->module, 0.0);
+  playingSong = song;
+  return 1;
+}
+
+FLURRIX_SOUND_EXPORT int FMUSIC_SetMasterVolume(SongHandle handle, int volume) {
+  auto* song = static_cast<Song*>(handle);
+  std::lock_guard<std::mutex> guard(songLock);
+  if (!Known(songs, song)) return 0;
+  song->volume = std::clamp(volume, 0, FullVolume);
+  return 1;
+}
+
+FLURRIX_SOUND_EXPORT int FMUSIC_StopSong(SongHandle handle) {
+  auto* song = static_cast<Song*>(handle);
+  std::lock_guard<std::mutex> guard(songLock);
+  if (!Known(songs, song)) return 0;
+  if (playingSong == song) playingSong = nullptr;
+  return 1;
+}
+
+// The game never frees its samples and songs; they go, with the audio device, on unload.
+__attribute__((destructor)) static void ReleaseSoundLibrary() {
+  if (audioOpen) {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+  }
+  for (Mix_Chunk* chunk : samples) Mix_FreeChunk(chunk);
+  samples.clear();
+  {
+    std::lock_guard<std::mutex> guard(songLock);
+    playingSong = nullptr;
+    for (Song* song : songs) {
+      openmpt_module_destroy(song->module);
+      delete song;
+    }
+    songs.clear();
+  }
+  if (audioOpen) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioOpen = false;
+  }
+}
