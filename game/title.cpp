@@ -1,0 +1,94 @@
+// The title screen: the title picture, the two menu words, two walking figures beside the
+// chosen word, and the title music. One call of TitleScreenFrame is one displayed frame.
+#include "assets/assets.h"
+#include "game/game.h"
+#include "game/state.h"
+#include "platform/input.h"
+#include "platform/video.h"
+
+constexpr int32_t StartItemY = 180;
+constexpr int32_t ExitItemY = 265;
+constexpr int StartItemX = 90, StartItemTop = 170;
+constexpr int ExitItemX = 110, ExitItemTop = 250;
+constexpr int LeftFigureX = 40;
+constexpr int RightFigureX = 380;
+constexpr int FigureWidth = 30, FigureHeight = 31;
+constexpr int WalkingLeftFirstFrame = 5;
+constexpr int32_t WalkSteps = 3;
+constexpr int32_t FrameDividerPeriod = 3;
+constexpr int JoystickUp = -1, JoystickDown = 1;
+constexpr int ConfirmButton = 1;
+
+static void MakeSprite(int number, const EmbeddedAsset& picture) {
+  SpriteFromMemory(number, picture.data, picture.size);
+}
+
+// Play uses 198, 199 and 201 for clouds and backdrop, so every entry makes them again.
+GameStep EnterTitleScreen() {
+  MakeSprite(FullScreenSprite, TitleImage);
+  MakeSprite(ExitItemSprite, ExitGameImage);
+  MakeSprite(StartItemSprite, StartGameImage);
+  MakeSprite(SpriteSheetSprite, SpriteSheetImage);
+  StartSong(TitleMusic.data, static_cast<int>(TitleMusic.size));
+  quitRequested = 0;
+  menuY = StartItemY;
+  return GameStep::TitleFrame;
+}
+
+static void DrawTitleAndItems() {
+  BlitSprite(FullScreenSprite, 0, 0);
+  BlitSpriteKeyed(StartItemSprite, StartItemX, StartItemTop);
+  BlitSpriteKeyed(ExitItemSprite, ExitItemX, ExitItemTop);
+}
+
+// The figures take one step every third frame.
+static void StepWalk() {
+  Set(frameDivider, (Get(frameDivider) + 1) % FrameDividerPeriod);
+  if (Get(frameDivider) == 0) Set(walkFrame, (Get(walkFrame) + 1) % WalkSteps);
+}
+
+static void MoveCursor(int32_t y) {
+  menuY = y;
+  menuLatch = 1;
+  PlaySample(TitleChannel, SelectSlot);
+}
+
+// Keys move the cursor once per press (the latch); a held joystick moves it every frame.
+// Returns true when the exit item was confirmed.
+static bool HandleMenuInput() {
+  const bool joystick = Get(joystickPresent) != 0;
+  if (joystick) PollJoystick();
+  if ((IsKeyDown(KeyUp) && menuLatch == 0) || (joystick && JoystickDirY() == JoystickUp))
+    MoveCursor(StartItemY);
+  if ((IsKeyDown(KeyDown) && menuLatch == 0) || (joystick && JoystickDirY() == JoystickDown))
+    MoveCursor(ExitItemY);
+  if (!IsKeyDown(KeyUp) && !IsKeyDown(KeyDown)) menuLatch = 0;
+  const bool returnReleased = KeyReleasedOnce(KeyReturn);
+  if (!returnReleased && !(joystick && IsJoystickButtonDown(ConfirmButton))) return false;
+  PlaySample(TitleChannel, ConfirmSlot);
+  if (menuY == ExitItemY) return true;
+  quitRequested = 1;
+  return false;
+}
+
+static void DrawFigures() {
+  const int step = Get(walkFrame);
+  SetSpriteClip(SpriteSheetSprite, step * FigureWidth, 0, FigureWidth, FigureHeight);
+  BlitSpriteKeyed(SpriteSheetSprite, LeftFigureX, menuY);
+  SetSpriteClip(SpriteSheetSprite, (step + WalkingLeftFirstFrame) * FigureWidth, 0, FigureWidth,
+                FigureHeight);
+  BlitSpriteKeyed(SpriteSheetSprite, RightFigureX, menuY);
+}
+
+GameStep TitleScreenFrame() {
+  PollKeyboard();
+  if (KeyReleasedOnce(KeyEscape)) return GameStep::Exit;
+  DrawTitleAndItems();
+  StepWalk();
+  if (HandleMenuInput()) return GameStep::Exit;  // the confirm sound is cut off by the exit
+  DrawFigures();
+  PresentFrame();
+  if (quitRequested != 1) return GameStep::TitleFrame;
+  StopSong();
+  return GameStep::StartGame;
+}
