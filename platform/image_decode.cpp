@@ -3,6 +3,8 @@
 // in a job struct made before setjmp, and the steps that may jump keep no objects of their own.
 #include "platform/image_decode.h"
 
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+
 #include <SDL.h>
 #include <jpeglib.h>
 #include <png.h>

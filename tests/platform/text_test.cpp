@@ -1,0 +1,209 @@
+// The canvas: fonts by face name, texts at a position that advances, colours, background modes
+// and the glyph cache.
+#include <algorithm>
+#include <string>
+
+#include "platform/canvas.h"
+#include "screen_fixture.h"
+
+namespace {
+
+constexpr uint16_t Blue = 0x001F;
+constexpr uint16_t White = 0xFFFF;
+
+struct Box {
+  int left = ScreenWidth, top = ScreenHeight, right = -1, bottom = -1;  // inclusive
+  bool empty() const { return right < 0; }
+};
+
+// The box around every pixel that differs from the background.
+Box InkBox(uint16_t background) {
+  Box box;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      if (TestPixel(x, y) == background) continue;
+      box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+int CountPixels(uint16_t colour) {
+  const uint16_t* pixels = TestBackBuffer();
+  return static_cast<int>(std::count(pixels, pixels + ScreenWidth * ScreenHeight, colour));
+}
+
+std::vector<uint16_t> Screen() {
+  const uint16_t* pixels = TestBackBuffer();
+  return std::vector<uint16_t>(pixels, pixels + ScreenWidth * ScreenHeight);
+}
+
+class TextTest : public ScreenTest {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(CreatePointFont(0, "Arial", 14, FontBold), 1);
+    ASSERT_EQ(CreatePointFont(1, "Arial", 16, FontBold), 1);
+  }
+  static void TearDownTestSuite() { CloseFonts(); }
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    TestClearBackBuffer(0);
+  }
+
+  // One canvas session: transparent, the given colour and font, the texts at their positions.
+  static void Write(int x, int y, const std::vector<std::string>& texts, FontHandle font = 0, int mode = 1) {
+    CanvasBegin(BackBufferCanvas());
+    CanvasSetMode(mode);
+    CanvasSetColor(255, 200, 70);
+    if (font) CanvasSelectFont(font);
+    CanvasMoveTo(x, y);
+    for (const std::string& text : texts) CanvasWriteText(text);
+    CanvasEnd();
+  }
+};
+
+TEST_F(TextTest, FontsAreMadeByNumberAndFoundByHandle) {
+  EXPECT_NE(FontHandleOf(0), 0);
+  EXPECT_NE(FontHandleOf(1), 0);
+  EXPECT_NE(FontHandleOf(0), FontHandleOf(1));
+  EXPECT_EQ(FontHandleOf(7), 0);
+  EXPECT_EQ(CreatePointFont(7, "Arial", 0, 0), 0);
+  EXPECT_EQ(CreatePointFont(7, nullptr, 12, 0), 0);
+  EXPECT_EQ(FontHandleOf(7), 0);
+}
+
+TEST_F(TextTest, TextStartsAtThePositionAndTheNextContinuesToItsRight) {
+  Write(100, 200, {"Punkte: 12"}, FontHandleOf(1));
+  Box whole = InkBox(0);
+  ASSERT_FALSE(whole.empty());
+  EXPECT_GE(whole.left, 100);
+  EXPECT_LE(whole.left, 103);
+  EXPECT_GE(whole.top, 200);
+  EXPECT_LE(whole.bottom, 200 + 30);
+  std::vector<uint16_t> inOneCall = Screen();
+  TestClearBackBuffer(0);
+  Write(100, 200, {"Punkte", ": ", "12"}, FontHandleOf(1));
+  EXPECT_TRUE(Screen() == inOneCall) << "the position advances by each text's width";
+  TestClearBackBuffer(0);
+  Write(100, 200, {"Punkte: "}, FontHandleOf(1));
+  Box first = InkBox(0);
+  Write(100, 200, {"Punkte: ", "12"}, FontHandleOf(1));
+  TestClearBackBuffer(0);
+  Write(100, 200, {"Punkte: ", "12"}, FontHandleOf(1));
+  Box both = InkBox(0);
+  EXPECT_GT(both.right, first.right + 10);
+}
+
+TEST_F(TextTest, Windows1252LettersDrawInTheColour) {
+  const uint16_t gold = To565({255, 200, 70});
+  for (const char* text : {"\xe4", "\xf6", "\xfc", "\xdf", "\x80"}) {
+    TestClearBackBuffer(0);
+    Write(50, 50, {text}, FontHandleOf(0));
+    EXPECT_GT(CountPixels(gold), 3) << static_cast<int>(static_cast<uint8_t>(text[0]));
+  }
+  // The umlaut's dots set it apart from its plain letter.
+  TestClearBackBuffer(0);
+  Write(50, 50, {"a"}, FontHandleOf(0));
+  std::vector<uint16_t> plain = Screen();
+  TestClearBackBuffer(0);
+  Write(50, 50, {"\xe4"}, FontHandleOf(0));
+  EXPECT_FALSE(Screen() == plain);
+  EXPECT_LT(InkBox(0).top, 50 + 6);
+}
+
+TEST_F(TextTest, TransparentModeKeepsTheBackgroundAndOpaqueModeFillsTheBox) {
+  TestClearBackBuffer(Blue);
+  Write(300, 300, {"I  I"}, FontHandleOf(1), 1);
+  EXPECT_EQ(TestPixel(300, 300), Blue);
+  EXPECT_EQ(CountPixels(White), 0);
+  Box ink = InkBox(Blue);
+  ASSERT_FALSE(ink.empty());
+  int gapX = (ink.left + ink.right) / 2, gapY = (ink.top + ink.bottom) / 2;
+  EXPECT_EQ(TestPixel(gapX, gapY), Blue);
+
+  TestClearBackBuffer(Blue);
+  Write(300, 300, {"I  I"}, FontHandleOf(1), 0);
+  EXPECT_EQ(TestPixel(300, 300), White);
+  EXPECT_EQ(TestPixel(gapX, gapY), White);
+  EXPECT_EQ(TestPixel(299, 300), Blue);
+  EXPECT_EQ(TestPixel(300, 299), Blue);
+  Box box = InkBox(Blue);
+  EXPECT_EQ(box.left, 300);
+  EXPECT_EQ(box.top, 300);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    for (int x = box.left; x <= box.right; ++x) ASSERT_NE(TestPixel(x, y), Blue) << x << "," << y;
+  }
+}
+
+TEST_F(TextTest, CanvasStartsOpaqueBlackInTheDefaultFontAtTheOrigin) {
+  TestClearBackBuffer(Blue);
+  CanvasBegin(BackBufferCanvas());
+  CanvasWriteText("Hz");
+  CanvasEnd();
+  EXPECT_EQ(TestPixel(0, 0), White);
+  EXPECT_GT(CountPixels(0), 3) << "black letters";
+  std::vector<uint16_t> defaultFont = Screen();
+
+  TestClearBackBuffer(Blue);
+  CanvasBegin(BackBufferCanvas());
+  CanvasSelectFont(FontHandleOf(1));
+  CanvasWriteText("Hz");
+  CanvasEnd();
+  EXPECT_FALSE(Screen() == defaultFont);
+
+  TestClearBackBuffer(Blue);
+  CanvasBegin(BackBufferCanvas());
+  CanvasWriteText("Hz");
+  CanvasEnd();
+  EXPECT_TRUE(Screen() == defaultFont) << "a new canvas starts in the default font again";
+}
+
+TEST_F(TextTest, DefaultFontFitsTheTopRightTexts) {
+  Write(500, 0, {"Keyboard Refreshrate: 80 Hz"});
+  Box rate = InkBox(0);
+  ASSERT_FALSE(rate.empty());
+  EXPECT_LT(rate.right, 730);
+  TestClearBackBuffer(0);
+  Write(730, 0, {"FPS> 999"});
+  Box fps = InkBox(0);
+  ASSERT_FALSE(fps.empty());
+  EXPECT_LT(fps.right, ScreenWidth - 1);
+}
+
+TEST_F(TextTest, RepeatedTextsRasteriseNoNewGlyphs) {
+  Write(10, 10, {"Leben: 3", "Level: 10"}, FontHandleOf(1));
+  uint64_t afterFirst = TestGlyphRasterisations();
+  for (int frame = 0; frame < 5; ++frame) Write(10, 10, {"Leben: 3", "Level: 10"}, FontHandleOf(1));
+  EXPECT_EQ(TestGlyphRasterisations(), afterFirst);
+  Write(10, 10, {"Q"}, FontHandleOf(1));
+  EXPECT_EQ(TestGlyphRasterisations(), afterFirst + 1);
+  Write(10, 10, {"Q"}, FontHandleOf(0));
+  EXPECT_EQ(TestGlyphRasterisations(), afterFirst + 2) << "each font keeps its own glyphs";
+}
+
+TEST_F(TextTest, NothingIsDrawnWhileInactiveOrAfterTheCanvasCloses) {
+  TestSetAppActive(false);
+  EXPECT_EQ(BackBufferCanvas(), 0);
+  Write(10, 10, {"Bitte Return dr\xfc" "cken."}, FontHandleOf(0), 0);
+  EXPECT_EQ(CountPixels(0), ScreenWidth * ScreenHeight);
+  TestSetAppActive(true);
+  EXPECT_NE(BackBufferCanvas(), 0);
+  CanvasBegin(BackBufferCanvas());
+  CanvasEnd();
+  CanvasWriteText("Nach dem Ende");
+  EXPECT_EQ(CountPixels(0), ScreenWidth * ScreenHeight);
+}
+
+TEST_F(TextTest, TextsAtTheScreenEdgesAreCut) {
+  for (auto [x, y] : {std::pair{-20, -8}, std::pair{790, 590}, std::pair{-5000, 100}, std::pair{100, 5000}}) {
+    Write(x, y, {"WWW", "\xe4\xf6"}, FontHandleOf(1), 0);
+  }
+  EXPECT_NE(TestPixel(0, 0), 0);
+  EXPECT_NE(TestPixel(799, 599), 0);
+  EXPECT_EQ(TestPixel(400, 300), 0);
+  EXPECT_EQ(TestPixel(0, 300), 0) << "the far-off texts draw nothing";
+}
+
+}  // namespace
