@@ -62,9 +62,11 @@ void PutCloudsAtStart();
 GameStep FrameLoop();  // one frame; Frame to go on
 
 // --- Movement (movement.cpp) ---------------------------------------------------------------
+// The tick callback: controls, gravity, launch impulse, snow and ice, on the tick thread; always 1.
 int32_t GameTick();
 
 // --- Tile probes and effects (tiles.cpp), in frame order -----------------------------------
+// Called by FrameLoop once per frame after DrawMap; each of these checks its own conditions.
 void ProbeTiles();
 void CrumbleTiles();
 void LaunchFromDishes();
@@ -76,6 +78,8 @@ bool FallOutOfLevel();          // true when a life was lost
 void LandOnGround();
 
 // --- Particles and sprite animation (particles.cpp) ----------------------------------------
+// CreateParticleLists at start-up, AddStartBursts at level setup, the rest in frame order;
+// each of these checks its own conditions.
 void CreateParticleLists();
 void AddStartBursts();
 void AddExitSparkles();
