@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "module_builders.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+
+namespace {
+
+// Headless audio for every run of this binary, also outside ctest; a driver set by the caller wins.
+const bool dummyAudio = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+constexpr int MixRate = 44100;
+constexpr int MaxChannels = 32;
+constexpr int TitleChannel = 8;
+
+bool NothingBound() {
+  const SoundLibrary& l = soundLibrary;
+  return !l.FSOUND_Init && !l.FSOUND_Sample_Load && !l.FSOUND_PlaySound && !l.FMUSIC_LoadSongMemory &&
+         !l.FMUSIC_PlaySong && !l.FMUSIC_SetMasterVolume && !l.FMUSIC_StopSong;
+}
+
+bool EverythingBound() {
+  const SoundLibrary& l = soundLibrary;
+  return l.FSOUND_Init && l.FSOUND_Sample_Load && l.FSOUND_PlaySound && l.FMUSIC_LoadSongMemory &&
+         l.FMUSIC_PlaySong && l.FMUSIC_SetMasterVolume && l.FMUSIC_StopSong;
+}
+
+class SoundLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dummyAudio);
+    ASSERT_EQ(LoadSoundLibrary(), 1) << ProgramFolder() << SoundLibraryFileName;
+    ASSERT_EQ(soundLibrary.FSOUND_Init(MixRate, MaxChannels, 0), 1);
+  }
+  void TearDown() override { UnloadSoundLibrary(); }
+};
+
+TEST_F(SoundLibraryTest, LoadsFromTheProgramFolderWithAllSevenNames) {
+  EXPECT_EQ(SoundLibraryLoaded(), 1);
+  EXPECT_TRUE(EverythingBound());
+  EXPECT_EQ(soundLibrary.FSOUND_Init(MixRate, MaxChannels, 0), 1);  // a second start is harmless
+}
+
+TEST_F(SoundLibraryTest, WavSamplesLoadFromMemoryAndPlay) {
+  const Bytes shapes[] = {BuildWav(8000, 16, 800), BuildWav(44100, 8, 4410)};
+  for (const Bytes& wav : shapes) {
+    const SampleHandle sample =
+        soundLibrary.FSOUND_Sample_Load(1, wav.data(), SampleFromMemory, static_cast<int>(wav.size()));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(soundLibrary.FSOUND_PlaySound(TitleChannel, sample), TitleChannel);
+    const int free = soundLibrary.FSOUND_PlaySound(AnyFreeChannel, sample);
+    EXPECT_GE(free, 0);
+    EXPECT_LT(free, MaxChannels);
+    EXPECT_NE(free, TitleChannel);  // channel 8 is still busy with the first play
+  }
+}
+
+TEST_F(SoundLibraryTest, BadSamplesAndChannelsAreRefusedHarmlessly) {
+  const Bytes wav = BuildWav(8000, 16, 100);
+  const Bytes garbage(200, 0x5A);
+  EXPECT_EQ(soundLibrary.FSOUND_Sample_Load(2, garbage.data(), SampleFromMemory, 200), nullptr);
+  EXPECT_EQ(soundLibrary.FSOUND_Sample_Load(2, wav.data(), SampleFromMemory, 20), nullptr);  // cut short
+  EXPECT_EQ(soundLibrary.FSOUND_Sample_Load(2, nullptr, SampleFromMemory, 100), nullptr);
+  EXPECT_EQ(soundLibrary.FSOUND_PlaySound(TitleChannel, nullptr), -1);
+  EXPECT_EQ(soundLibrary.FSOUND_PlaySound(AnyFreeChannel, nullptr), -1);
+  const SampleHandle sample =
+      soundLibrary.FSOUND_Sample_Load(3, wav.data(), SampleFromMemory, static_cast<int>(wav.size()));
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(soundLibrary.FSOUND_PlaySound(MaxChannels, sample), -1);
+  EXPECT_EQ(soundLibrary.FSOUND_PlaySound(-2, sample), -1);
+  int notASample = 0;
+  EXPECT_EQ(soundLibrary.FSOUND_PlaySound(TitleChannel, &notASample), -1);
+}
+
+TEST_F(SoundLibraryTest, ModAndXmSongsLoadPlayAndStop) {
+  const Bytes modules[] = {BuildMod(), BuildXm()};
+  for (const Bytes& module : modules) {
+    const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(module.data(), static_cast<int>(module.size()));
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(soundLibrary.FMUSIC_PlaySong(song), 1);
+    EXPECT_EQ(soundLibrary.FMUSIC_SetMasterVolume(song, 200), 1);
+    EXPECT_EQ(soundLibrary.FMUSIC_StopSong(song), 1);
+    EXPECT_EQ(soundLibrary.FMUSIC_PlaySong(song), 1);  // a stopped song starts again
+  }
+}
+
+TEST_F(SoundLibraryTest, GarbageIsNotAModuleAndNullSongsAreHarmless) {
+  const Bytes garbage(4096, 0x33);
+  EXPECT_EQ(soundLibrary.FMUSIC_LoadSongMemory(garbage.data(), static_cast<int>(garbage.size())), nullptr);
+  EXPECT_EQ(soundLibrary.FMUSIC_LoadSongMemory(nullptr, 100), nullptr);
+  const Bytes mod = BuildMod();
+  EXPECT_EQ(soundLibrary.FMUSIC_LoadSongMemory(mod.data(), 0), nullptr);
+  EXPECT_EQ(soundLibrary.FMUSIC_StopSong(nullptr), 0);
+  EXPECT_EQ(soundLibrary.FMUSIC_PlaySong(nullptr), 0);
+  EXPECT_EQ(soundLibrary.FMUSIC_SetMasterVolume(nullptr, 200), 0);
+}
+
+TEST(SoundLibraryLoadTest, MissingLibraryIsUnavailable) {
+  const std::string path = ProgramFolder() + "libflurrixsound_missing.so";
+  EXPECT_EQ(LoadSoundLibraryFrom(path.c_str()), 0);
+  EXPECT_EQ(SoundLibraryLoaded(), 0);
+  EXPECT_TRUE(NothingBound());
+}
+
+TEST(SoundLibraryLoadTest, LibraryMissingOneNameIsUnavailableAndBindsNothing) {
+  const std::string path = ProgramFolder() + "libflurrixsound_sixnames.so";
+  EXPECT_EQ(LoadSoundLibraryFrom(path.c_str()), 0);
+  EXPECT_EQ(SoundLibraryLoaded(), 0);
+  EXPECT_TRUE(NothingBound());
+}
+
+TEST(SoundLibraryLoadTest, FailedLoadAfterAGoodOneLeavesNothingBound) {
+  ASSERT_EQ(LoadSoundLibrary(), 1);
+  const std::string path = ProgramFolder() + "libflurrixsound_sixnames.so";
+  EXPECT_EQ(LoadSoundLibraryFrom(path.c_str()), 0);
+  EXPECT_EQ(SoundLibraryLoaded(), 0);
+  EXPECT_TRUE(NothingBound());
+}
+
+TEST(ServicesTest, ShutdownReleasesEverythingOpenedAndIsSafeTwice) {
+  ASSERT_EQ(LoadSoundLibrary(), 1);
+  ASSERT_EQ(soundLibrary.FSOUND_Init(MixRate, MaxChannels, 0), 1);
+  const Bytes mod = BuildMod();
+  const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(mod.data(), static_cast<int>(mod.size()));
+  ASSERT_NE(song, nullptr);
+  ASSERT_EQ(soundLibrary.FMUSIC_PlaySong(song), 1);
+  EXPECT_EQ(OpenKeyboardDevice(), 1);
+  EXPECT_EQ(OpenMouseDevice(), 1);
+  ShutdownServices();
+  EXPECT_EQ(SoundLibraryLoaded(), 0);
+  EXPECT_TRUE(NothingBound());
+  ShutdownServices();
+  EXPECT_EQ(SoundLibraryLoaded(), 0);
+}
+
+TEST(ServicesTest, ShutdownWithNothingOpenedIsHarmless) {
+  ShutdownServices();
+  EXPECT_EQ(SoundLibraryLoaded(), 0);
+}
+
+}  // namespace
