@@ -147,6 +147,7 @@ void CloseFonts() {
   defaultFontTried = false;
   canvas = CanvasState{};
   if (TTF_WasInit() > 0) TTF_Quit();
+  FcFini();  // fontconfig otherwise keeps its configuration until the process ends
 }
 
 // Keeps only the inked part of SDL_ttf's rendering of the single character.

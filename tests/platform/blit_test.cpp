@@ -1,4 +1,5 @@
 // Opaque and keyed blits: what they copy, where they clip, and when they draw nothing.
+#include <ostream>
 #include <string>
 
 #include "screen_fixture.h"
@@ -53,6 +54,8 @@ struct ClipCase {
   bool clipped;  // without a clip the whole sheet is drawn
   int clipX, clipY, clipW, clipH;
 };
+
+void PrintTo(const ClipCase& test, std::ostream* out) { *out << test.name; }
 
 const int SheetWidth = 30, SheetHeight = 20;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "screen_fixture.h"
@@ -20,6 +21,8 @@ struct PngCase {
   int width;
   int height;
 };
+
+void PrintTo(const PngCase& test, std::ostream* out) { *out << test.name; }
 
 const std::vector<Colour> testPalette = {{200, 16, 40}, {8, 180, 90}, {30, 60, 250}, {255, 255, 255}, {90, 90, 8}};
 
