@@ -71,7 +71,9 @@ static uint32_t CodePointOf(uint8_t byte) {
   return byte >= 0x80 && byte <= 0x9F ? cp1252High[byte - 0x80] : byte;
 }
 
-static bool StartTtf() { return TTF_WasInit() > 0 || TTF_Init() == 0; }
+static bool StartTtf() {
+  return TTF_WasInit() > 0 || TTF_Init() == 0;
+}
 
 struct FontFile {
   std::string path;
@@ -99,7 +101,8 @@ static bool ResolveFace(const char* face, bool bold, FontFile& file) {
 static std::unique_ptr<Font> OpenFont(const char* face, int points, bool bold) {
   FontFile file;
   if (!face || points <= 0 || !StartTtf() || !ResolveFace(face, bold, file)) return nullptr;
-  TTF_Font* ttf = TTF_OpenFontIndexDPI(file.path.c_str(), points, file.index, WindowsDpi, WindowsDpi);
+  TTF_Font* ttf =
+      TTF_OpenFontIndexDPI(file.path.c_str(), points, file.index, WindowsDpi, WindowsDpi);
   if (!ttf) return nullptr;
   auto font = std::make_unique<Font>();
   font->ttf = ttf;
@@ -170,7 +173,8 @@ static void KeepInkedPart(const SDL_Surface* surface, int shiftX, Glyph& glyph) 
   glyph.mask.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
   for (int y = 0; y < glyph.height; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(pixels + (top + y) * surface->pitch);
-    for (int x = 0; x < glyph.width; ++x) glyph.mask[y * glyph.width + x] = static_cast<uint8_t>(row[left + x] >> 24);
+    for (int x = 0; x < glyph.width; ++x)
+      glyph.mask[y * glyph.width + x] = static_cast<uint8_t>(row[left + x] >> 24);
   }
 }
 
@@ -179,8 +183,10 @@ static void Rasterise(Font& font, uint8_t byte, Glyph& glyph) {
   glyphRasterisations.fetch_add(1, std::memory_order_relaxed);
   uint32_t codePoint = CodePointOf(byte);
   int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  if (TTF_GlyphMetrics32(font.ttf, codePoint, &minX, &maxX, &minY, &maxY, &glyph.advance) != 0) glyph.advance = 0;
-  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font.ttf, codePoint, SDL_Color{255, 255, 255, 255});
+  if (TTF_GlyphMetrics32(font.ttf, codePoint, &minX, &maxX, &minY, &maxY, &glyph.advance) != 0)
+    glyph.advance = 0;
+  SDL_Surface* rendered =
+      TTF_RenderGlyph32_Blended(font.ttf, codePoint, SDL_Color{255, 255, 255, 255});
   if (!rendered) return;
   if (SDL_LockSurface(rendered) == 0) {
     // SDL_ttf starts the rendering at the glyph's left edge when it reaches left of the pen.
@@ -196,7 +202,9 @@ static const Glyph& GlyphOf(Font& font, uint8_t byte) {
   return glyph;
 }
 
-CanvasHandle BackBufferCanvas() { return IsScreenOpen() && IsAppActive() ? TheBackBuffer : 0; }
+CanvasHandle BackBufferCanvas() {
+  return IsScreenOpen() && IsAppActive() ? TheBackBuffer : 0;
+}
 
 void CanvasBegin(CanvasHandle handle) {
   canvas = CanvasState{};
@@ -204,9 +212,13 @@ void CanvasBegin(CanvasHandle handle) {
   canvas.font = DefaultFont();
 }
 
-void CanvasEnd() { canvas.open = false; }
+void CanvasEnd() {
+  canvas.open = false;
+}
 
-void CanvasSetMode(int mode) { canvas.mode = mode; }
+void CanvasSetMode(int mode) {
+  canvas.mode = mode;
+}
 
 void CanvasSetColor(int r, int g, int b) {
   canvas.red = static_cast<uint8_t>(std::clamp(r, 0, 255));
@@ -242,7 +254,8 @@ static uint16_t Blend(uint16_t below, int coverage) {
   int g = ((below >> 5) & 0x3F) * 255 / 63;
   int b = (below & 0x1F) * 255 / 31;
   int rest = FullCoverage - coverage;
-  return Rgb565((canvas.red * coverage + r * rest + 127) / 255, (canvas.green * coverage + g * rest + 127) / 255,
+  return Rgb565((canvas.red * coverage + r * rest + 127) / 255,
+                (canvas.green * coverage + g * rest + 127) / 255,
                 (canvas.blue * coverage + b * rest + 127) / 255);
 }
 
@@ -274,7 +287,8 @@ void CanvasWriteText(std::string_view text) {
   if (!canvas.open || !canvas.font || text.empty()) return;
   Font& font = *canvas.font;
   int width = TextWidth(font, text);
-  if (canvas.mode != ModeTransparent) FillBox(canvas.x, canvas.y, width, font.lineHeight, OpaqueBackground);
+  if (canvas.mode != ModeTransparent)
+    FillBox(canvas.x, canvas.y, width, font.lineHeight, OpaqueBackground);
   int penX = canvas.x;
   for (char c : text) {
     const Glyph& glyph = GlyphOf(font, static_cast<uint8_t>(c));
@@ -284,4 +298,6 @@ void CanvasWriteText(std::string_view text) {
   canvas.x += width;
 }
 
-uint64_t TestGlyphRasterisations() { return glyphRasterisations.load(std::memory_order_relaxed); }
+uint64_t TestGlyphRasterisations() {
+  return glyphRasterisations.load(std::memory_order_relaxed);
+}

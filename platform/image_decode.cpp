@@ -3,15 +3,15 @@
 // in a job struct made before setjmp, and the steps that may jump keep no objects of their own.
 #include "platform/image_decode.h"
 
+// clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
-
-#include <SDL.h>
 #include <jpeglib.h>
+// clang-format on
+#include <SDL.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/video_internal.h"
@@ -23,7 +23,8 @@ PictureFormat DetectPictureFormat(const uint8_t* data, std::size_t length) {
   if (length >= PngSignatureLength && png_sig_cmp(data, 0, PngSignatureLength) == 0) {
     return PictureFormat::Png;
   }
-  if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return PictureFormat::Jpeg;
+  if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return PictureFormat::Jpeg;
   if (length >= 2 && data[0] == 'B' && data[1] == 'M') return PictureFormat::Bmp;
   return PictureFormat::Unknown;
 }
@@ -41,7 +42,8 @@ static void PackRows(const uint8_t* rgb, int width, int height, std::size_t stri
   uint16_t* out = picture.pixels.data();
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = rgb + y * stride;
-    for (int x = 0; x < width; ++x, row += RgbBytes) *out++ = Rgb565(row[redAt], row[1], row[blueAt]);
+    for (int x = 0; x < width; ++x, row += RgbBytes)
+      *out++ = Rgb565(row[redAt], row[1], row[blueAt]);
   }
 }
 
@@ -66,7 +68,9 @@ static void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
 
 static void IgnorePngMessage(png_structp, png_const_charp) {}
 
-static void PngErrorJump(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+static void PngErrorJump(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
 
 static void SetPngTransforms(png_structp png, png_infop info) {
   png_set_palette_to_rgb(png);
@@ -99,7 +103,8 @@ static bool ReadPngSteps(png_structp png, png_infop info, PngJob* job) {
 
 bool DecodePng(const uint8_t* data, std::size_t length, DecodedPicture& picture) {
   PngJob job{data, length, 0, 0, 0, {}, {}};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorJump, IgnorePngMessage);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorJump, IgnorePngMessage);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   volatile bool decoded = false;
@@ -109,7 +114,8 @@ bool DecodePng(const uint8_t* data, std::size_t length, DecodedPicture& picture)
   }
   png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   if (!decoded) return false;
-  PackRows(job.bgr.data(), job.width, job.height, static_cast<std::size_t>(job.width) * RgbBytes, 2, 0, picture);
+  PackRows(job.bgr.data(), job.width, job.height, static_cast<std::size_t>(job.width) * RgbBytes, 2,
+           0, picture);
   return true;
 }
 
@@ -169,7 +175,8 @@ bool DecodeJpeg(const uint8_t* data, std::size_t length, DecodedPicture& picture
   }
   if (created) jpeg_destroy_decompress(&cinfo);
   if (!decoded) return false;
-  PackRows(job.rgb.data(), job.width, job.height, static_cast<std::size_t>(job.width) * RgbBytes, 0, 2, picture);
+  PackRows(job.rgb.data(), job.width, job.height, static_cast<std::size_t>(job.width) * RgbBytes, 0,
+           2, picture);
   return true;
 }
 
@@ -204,7 +211,8 @@ static bool BmpHeaderAcceptable(const uint8_t* data, std::size_t length) {
 }
 
 bool DecodeBmp(const uint8_t* data, std::size_t length, DecodedPicture& picture) {
-  if (length > static_cast<std::size_t>(INT32_MAX) || !BmpHeaderAcceptable(data, length)) return false;
+  if (length > static_cast<std::size_t>(INT32_MAX) || !BmpHeaderAcceptable(data, length))
+    return false;
   SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(length));
   if (!source) return false;
   SDL_Surface* loaded = SDL_LoadBMP_RW(source, 1);
@@ -214,8 +222,8 @@ bool DecodeBmp(const uint8_t* data, std::size_t length, DecodedPicture& picture)
   if (!rgb) return false;
   bool locked = SDL_LockSurface(rgb) == 0;
   if (locked) {
-    PackRows(static_cast<const uint8_t*>(rgb->pixels), rgb->w, rgb->h, static_cast<std::size_t>(rgb->pitch), 0, 2,
-             picture);
+    PackRows(static_cast<const uint8_t*>(rgb->pixels), rgb->w, rgb->h,
+             static_cast<std::size_t>(rgb->pitch), 0, 2, picture);
     SDL_UnlockSurface(rgb);
   }
   SDL_FreeSurface(rgb);

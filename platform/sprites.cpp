@@ -36,9 +36,13 @@ void ResetImageDecoders() {
   jpegRegistered = false;
 }
 
-void RegisterJpegDecoder() { jpegRegistered = true; }
+void RegisterJpegDecoder() {
+  jpegRegistered = true;
+}
 
-void RegisterPngDecoder() { pngRegistered = true; }
+void RegisterPngDecoder() {
+  pngRegistered = true;
+}
 
 static Sprite* FindSprite(int number) {
   if (lastSprite && lastNumber == number) return lastSprite;
@@ -51,10 +55,14 @@ static Sprite* FindSprite(int number) {
 
 static bool Decode(const uint8_t* bytes, std::size_t length, DecodedPicture& picture) {
   switch (DetectPictureFormat(bytes, length)) {
-    case PictureFormat::Png: return pngRegistered && DecodePng(bytes, length, picture);
-    case PictureFormat::Jpeg: return jpegRegistered && DecodeJpeg(bytes, length, picture);
-    case PictureFormat::Bmp: return DecodeBmp(bytes, length, picture);
-    default: return false;
+    case PictureFormat::Png:
+      return pngRegistered && DecodePng(bytes, length, picture);
+    case PictureFormat::Jpeg:
+      return jpegRegistered && DecodeJpeg(bytes, length, picture);
+    case PictureFormat::Bmp:
+      return DecodeBmp(bytes, length, picture);
+    default:
+      return false;
   }
 }
 
@@ -75,7 +83,8 @@ static bool ReadWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
   if (!file) return false;
   uint8_t chunk[65536];
   std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
   return !failed;
@@ -88,7 +97,8 @@ int SpriteFromFile(int number, const char* fileName) {
 }
 
 static int ClampToRange(long long value, int low, int high) {
-  return static_cast<int>(std::clamp(value, static_cast<long long>(low), static_cast<long long>(high)));
+  return static_cast<int>(
+      std::clamp(value, static_cast<long long>(low), static_cast<long long>(high)));
 }
 
 void SetSpriteClip(int number, int x, int y, int w, int h) {
@@ -132,8 +142,10 @@ static bool PrepareBlit(int number, int x, int y, BlitSpan& span) {
   const SpriteRect& clip = sprite->clip;
   int skipLeft = std::max(0, -x);
   int skipTop = std::max(0, -y);
-  long long right = std::min(static_cast<long long>(x) + clip.w, static_cast<long long>(ScreenWidth));
-  long long bottom = std::min(static_cast<long long>(y) + clip.h, static_cast<long long>(ScreenHeight));
+  long long right =
+      std::min(static_cast<long long>(x) + clip.w, static_cast<long long>(ScreenWidth));
+  long long bottom =
+      std::min(static_cast<long long>(y) + clip.h, static_cast<long long>(ScreenHeight));
   span.width = static_cast<int>(right - (static_cast<long long>(x) + skipLeft));
   span.height = static_cast<int>(bottom - (static_cast<long long>(y) + skipTop));
   if (span.width <= 0 || span.height <= 0) return false;

@@ -5,7 +5,9 @@
 #include "platform/video.h"
 #include "platform/video_internal.h"
 
-const uint16_t* TestBackBuffer() { return BackBufferPixels(); }
+const uint16_t* TestBackBuffer() {
+  return BackBufferPixels();
+}
 
 uint16_t TestPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
@@ -16,4 +18,6 @@ void TestClearBackBuffer(uint16_t colour) {
   std::fill(BackBufferPixels(), BackBufferPixels() + ScreenWidth * ScreenHeight, colour);
 }
 
-void TestSetAppActive(bool active) { SetAppActive(active ? 1 : 0); }
+void TestSetAppActive(bool active) {
+  SetAppActive(active ? 1 : 0);
+}

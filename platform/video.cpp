@@ -30,17 +30,29 @@ static void (*closeRequestHook)() = nullptr;
 static PaceClock::duration refreshPeriod = std::chrono::microseconds(1000000 / FallbackRefreshRate);
 static PaceClock::time_point previousPresent{};
 
-uint16_t* BackBufferPixels() { return backBuffer; }
+uint16_t* BackBufferPixels() {
+  return backBuffer;
+}
 
-int IsScreenOpen() { return screenOpen.load(std::memory_order_relaxed); }
+int IsScreenOpen() {
+  return screenOpen.load(std::memory_order_relaxed);
+}
 
-void SetAppActive(int active) { appActive.store(active, std::memory_order_relaxed); }
+void SetAppActive(int active) {
+  appActive.store(active, std::memory_order_relaxed);
+}
 
-int IsAppActive() { return appActive.load(std::memory_order_relaxed); }
+int IsAppActive() {
+  return appActive.load(std::memory_order_relaxed);
+}
 
-void SetCloseRequestHook(void (*hook)()) { closeRequestHook = hook; }
+void SetCloseRequestHook(void (*hook)()) {
+  closeRequestHook = hook;
+}
 
-void TestSetFramePacing(bool on) { framePacing.store(on, std::memory_order_relaxed); }
+void TestSetFramePacing(bool on) {
+  framePacing.store(on, std::memory_order_relaxed);
+}
 
 int InitVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
@@ -59,10 +71,17 @@ int HandleWindowEvent(const SDL_Event& event) {
   }
   if (event.type != SDL_WINDOWEVENT) return 0;
   switch (event.window.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST: SetAppActive(0); return 1;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: SetAppActive(1); return 1;
-    case SDL_WINDOWEVENT_CLOSE: RequestClose(); return 1;
-    default: return 0;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      SetAppActive(0);
+      return 1;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SetAppActive(1);
+      return 1;
+    case SDL_WINDOWEVENT_CLOSE:
+      RequestClose();
+      return 1;
+    default:
+      return 0;
   }
 }
 

@@ -23,7 +23,8 @@ class BlitTest : public ScreenTest {
 
 TEST_F(BlitTest, KeyedSkipsExactlyTheColoursThatAreBlackInRgb565) {
   // (7, 3, 7) is not black but becomes 0 in RGB565; (8, 0, 0) and (0, 4, 0) do not.
-  std::vector<Colour> colours = {{0, 0, 0}, {7, 3, 7}, {8, 0, 0}, {0, 4, 0}, {0, 0, 8}, {255, 255, 255}};
+  std::vector<Colour> colours = {{0, 0, 0}, {7, 3, 7}, {8, 0, 0},
+                                 {0, 4, 0}, {0, 0, 8}, {255, 255, 255}};
   ASSERT_EQ(MakeSprite(20, EncodeBmp24(6, 1, colours)), 1);
   BlitSpriteKeyed(20, 10, 10);
   const uint16_t keyed[] = {Background, Background, 0x0800, 0x0020, 0x0001, 0xFFFF};
@@ -43,7 +44,8 @@ TEST_F(BlitTest, KeyedRowsOfAnyLengthMixSpriteAndBackground) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       size_t i = y * width + x;
-      EXPECT_EQ(TestPixel(101 + x, 7 + y), i % 3 == 0 ? Background : To565(colours[i])) << x << "," << y;
+      EXPECT_EQ(TestPixel(101 + x, 7 + y), i % 3 == 0 ? Background : To565(colours[i]))
+          << x << "," << y;
     }
   }
 }
@@ -55,24 +57,29 @@ struct ClipCase {
   int clipX, clipY, clipW, clipH;
 };
 
-void PrintTo(const ClipCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const ClipCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 const int SheetWidth = 30, SheetHeight = 20;
 
 // What the screen must hold after drawing the sheet's clip rectangle (already cut to the
 // picture) at (x, y), modelled pixel by pixel.
-std::vector<uint16_t> ModelBlit(const ClipCase& test, const std::vector<Colour>& sheet, bool keyed) {
+std::vector<uint16_t> ModelBlit(const ClipCase& test, const std::vector<Colour>& sheet,
+                                bool keyed) {
   std::vector<uint16_t> screen(ScreenWidth * ScreenHeight, Background);
   int left = 0, top = 0, right = SheetWidth, bottom = SheetHeight;
   if (test.clipped) {
     left = std::max(test.clipX, 0), top = std::max(test.clipY, 0);
-    right = std::min(test.clipX + test.clipW, SheetWidth), bottom = std::min(test.clipY + test.clipH, SheetHeight);
+    right = std::min(test.clipX + test.clipW, SheetWidth),
+    bottom = std::min(test.clipY + test.clipH, SheetHeight);
   }
   for (int sy = top; sy < bottom; ++sy) {
     for (int sx = left; sx < right; ++sx) {
       int x = test.x + sx - left, y = test.y + sy - top;
       uint16_t pixel = To565(sheet[sy * SheetWidth + sx]);
-      if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight || (keyed && pixel == 0)) continue;
+      if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight || (keyed && pixel == 0))
+        continue;
       screen[y * ScreenWidth + x] = pixel;
     }
   }
@@ -139,8 +146,8 @@ TEST_F(BlitTest, SpriteRemadeUnderItsNumberReplacesTheOldOneAndItsClip) {
   std::vector<Colour> second(5 * 3, Colour{250, 10, 10});
   ASSERT_EQ(MakeSprite(201, EncodeBmp24(8, 6, first)), 1);
   SetSpriteClip(201, 2, 2, 2, 2);
-  EXPECT_EQ(BlittedPixels(201, 2, 2), (std::vector<uint16_t>{To565(first[18]), To565(first[19]), To565(first[26]),
-                                                              To565(first[27])}));
+  EXPECT_EQ(BlittedPixels(201, 2, 2), (std::vector<uint16_t>{To565(first[18]), To565(first[19]),
+                                                             To565(first[26]), To565(first[27])}));
   ASSERT_EQ(MakeSprite(201, EncodeBmp24(5, 3, second)), 1);
   EXPECT_EQ(SpriteWidthOf(201), 5);
   EXPECT_EQ(SpriteHeightOf(201), 3);
@@ -150,7 +157,8 @@ TEST_F(BlitTest, SpriteRemadeUnderItsNumberReplacesTheOldOneAndItsClip) {
 
 TEST_F(BlitTest, FullScreenOpaqueBlitCoversTheBackBuffer) {
   std::vector<Colour> picture(ScreenWidth * ScreenHeight);
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) picture[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 77};
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+    picture[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 77};
   ASSERT_EQ(MakeSprite(201, EncodeBmp24(ScreenWidth, ScreenHeight, picture)), 1);
   BlitSprite(201, 0, 0);
   EXPECT_TRUE(Screen() == Expected565(picture));

@@ -22,16 +22,22 @@ struct PngCase {
   int height;
 };
 
-void PrintTo(const PngCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const PngCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
-const std::vector<Colour> testPalette = {{200, 16, 40}, {8, 180, 90}, {30, 60, 250}, {255, 255, 255}, {90, 90, 8}};
+const std::vector<Colour> testPalette = {
+    {200, 16, 40}, {8, 180, 90}, {30, 60, 250}, {255, 255, 255}, {90, 90, 8}};
 
-uint16_t Widen(uint8_t value, int bitDepth) { return bitDepth == 16 ? static_cast<uint16_t>(value << 8 | 0xA5) : value; }
+uint16_t Widen(uint8_t value, int bitDepth) {
+  return bitDepth == 16 ? static_cast<uint16_t>(value << 8 | 0xA5) : value;
+}
 
 // Builds the case's picture and the colours it must show: gray and colour levels are chosen so
 // that 16-bit samples carry a low byte that must be dropped, and alpha must be ignored.
 PngPicture BuildPng(const PngCase& test, std::vector<Colour>& expected) {
-  PngPicture picture{test.width, test.height, test.colourType, test.bitDepth, test.interlaced, {}, {}};
+  PngPicture picture{test.width, test.height, test.colourType, test.bitDepth, test.interlaced,
+                     {},         {}};
   std::vector<Colour> colours = DistinctColours(test.width, test.height);
   bool hasAlpha = test.colourType & PNG_COLOR_MASK_ALPHA;
   if (test.colourType == PNG_COLOR_TYPE_PALETTE) picture.palette = testPalette;
@@ -45,7 +51,8 @@ PngPicture BuildPng(const PngCase& test, std::vector<Colour>& expected) {
         colour = testPalette[index];
       } else if (test.colourType & PNG_COLOR_MASK_COLOR) {
         colour = colours[y * test.width + x];
-        for (uint8_t channel : {colour.r, colour.g, colour.b}) samples.push_back(Widen(channel, test.bitDepth));
+        for (uint8_t channel : {colour.r, colour.g, colour.b})
+          samples.push_back(Widen(channel, test.bitDepth));
       } else if (test.bitDepth == 1) {
         uint8_t level = (x + y) % 2 ? 255 : 0;
         samples.push_back(level ? 1 : 0);
@@ -55,7 +62,8 @@ PngPicture BuildPng(const PngCase& test, std::vector<Colour>& expected) {
         samples.push_back(Widen(level, test.bitDepth));
         colour = {level, level, level};
       }
-      if (hasAlpha) samples.push_back(Widen(static_cast<uint8_t>((x * 80 + y * 30) % 256), test.bitDepth));
+      if (hasAlpha)
+        samples.push_back(Widen(static_cast<uint8_t>((x * 80 + y * 30) % 256), test.bitDepth));
       picture.samples.push_back(samples);
       expected.push_back(colour);
     }
@@ -179,7 +187,9 @@ Bytes BmpClaimingWidth(Bytes bmp, uint32_t width) {
   return bmp;
 }
 
-Bytes Truncated(const Bytes& bytes, size_t length) { return Bytes(bytes.begin(), bytes.begin() + length); }
+Bytes Truncated(const Bytes& bytes, size_t length) {
+  return Bytes(bytes.begin(), bytes.begin() + length);
+}
 
 Bytes Garbled(Bytes bytes, size_t from) {
   for (size_t i = from; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
@@ -239,7 +249,9 @@ TEST_F(DecodeTest, TruncatedJpegFailsOrKeepsItsStatedSize) {
 
 TEST_F(DecodeTest, SpriteFromFileReadsTheWholeFile) {
   std::vector<Colour> colours = DistinctColours(7, 4);
-  std::string path = (std::filesystem::temp_directory_path() / ("flurrix-sprite-" + std::to_string(getpid()) + ".bmp")).string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("flurrix-sprite-" + std::to_string(getpid()) + ".bmp"))
+                         .string();
   Bytes bmp = EncodeBmp24(7, 4, colours);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);

@@ -1,8 +1,9 @@
 #include "picture_builders.h"
 
+// clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
-
 #include <jpeglib.h>
+// clang-format on
 #include <png.h>
 
 #include <cstdlib>
@@ -50,8 +51,8 @@ Bytes EncodePng(const PngPicture& picture) {
   }
   png_set_write_fn(png, &out, AppendPngBytes, FlushNothing);
   png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
-               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
   for (Colour c : picture.palette) palette.push_back(png_color{c.r, c.g, c.b});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
@@ -75,7 +76,8 @@ Bytes EncodeJpeg(int width, int height, const std::vector<Colour>& pixels, int q
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
-  for (int c = 0; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  for (int c = 0; c < 3; ++c)
+    cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -130,7 +132,8 @@ std::vector<Colour> DistinctColours(int width, int height) {
   std::vector<Colour> pixels;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      pixels.push_back(Colour{static_cast<uint8_t>(8 + 8 * (x % 31)), static_cast<uint8_t>(4 + 4 * (y % 63)),
+      pixels.push_back(Colour{static_cast<uint8_t>(8 + 8 * (x % 31)),
+                              static_cast<uint8_t>(4 + 4 * (y % 63)),
                               static_cast<uint8_t>(8 * ((x / 31 + y / 63) % 32))});
     }
   }

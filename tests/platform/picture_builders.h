@@ -11,7 +11,9 @@ struct Colour {
 };
 
 // What the screen format makes of a colour, written out independently of the platform.
-constexpr uint16_t To565(Colour c) { return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
+constexpr uint16_t To565(Colour c) {
+  return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
+}
 
 struct PngPicture {
   int width = 0;

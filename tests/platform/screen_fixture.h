@@ -1,5 +1,6 @@
 #pragma once
-// The screen opened headless, pacing off, decoders registered: what every platform test starts from.
+// The screen opened headless, pacing off, decoders registered: what every platform test starts
+// from.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,5 +40,7 @@ class ScreenTest : public ::testing::Test {
     return pixels;
   }
 
-  static int MakeSprite(int number, const Bytes& bytes) { return SpriteFromMemory(number, bytes.data(), bytes.size()); }
+  static int MakeSprite(int number, const Bytes& bytes) {
+    return SpriteFromMemory(number, bytes.data(), bytes.size());
+  }
 };

@@ -9,7 +9,9 @@
 namespace {
 
 int closeRequests = 0;
-void CountCloseRequest() { ++closeRequests; }
+void CountCloseRequest() {
+  ++closeRequests;
+}
 
 void PushWindowEvent(Uint8 which) {
   SDL_Event event{};

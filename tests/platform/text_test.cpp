@@ -53,7 +53,8 @@ class TextTest : public ScreenTest {
   }
 
   // One canvas session: transparent, the given colour and font, the texts at their positions.
-  static void Write(int x, int y, const std::vector<std::string>& texts, FontHandle font = 0, int mode = 1) {
+  static void Write(int x, int y, const std::vector<std::string>& texts, FontHandle font = 0,
+                    int mode = 1) {
     CanvasBegin(BackBufferCanvas());
     CanvasSetMode(mode);
     CanvasSetColor(255, 200, 70);
@@ -186,7 +187,10 @@ TEST_F(TextTest, RepeatedTextsRasteriseNoNewGlyphs) {
 TEST_F(TextTest, NothingIsDrawnWhileInactiveOrAfterTheCanvasCloses) {
   TestSetAppActive(false);
   EXPECT_EQ(BackBufferCanvas(), 0);
-  Write(10, 10, {"Bitte Return dr\xfc" "cken."}, FontHandleOf(0), 0);
+  Write(10, 10,
+        {"Bitte Return dr\xfc"
+         "cken."},
+        FontHandleOf(0), 0);
   EXPECT_EQ(CountPixels(0), ScreenWidth * ScreenHeight);
   TestSetAppActive(true);
   EXPECT_NE(BackBufferCanvas(), 0);
@@ -197,7 +201,8 @@ TEST_F(TextTest, NothingIsDrawnWhileInactiveOrAfterTheCanvasCloses) {
 }
 
 TEST_F(TextTest, TextsAtTheScreenEdgesAreCut) {
-  for (auto [x, y] : {std::pair{-20, -8}, std::pair{790, 590}, std::pair{-5000, 100}, std::pair{100, 5000}}) {
+  for (auto [x, y] :
+       {std::pair{-20, -8}, std::pair{790, 590}, std::pair{-5000, 100}, std::pair{100, 5000}}) {
     Write(x, y, {"WWW", "\xe4\xf6"}, FontHandleOf(1), 0);
   }
   EXPECT_NE(TestPixel(0, 0), 0);
