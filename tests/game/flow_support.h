@@ -7,6 +7,7 @@
 
 #include "support/fake_sound.h"
 #include "support/game_fixture.h"
+#include "support/lockstep.h"
 
 // A 25 x 19 level: ground on the bottom row, the start on the left, a present and the exit
 // place beside it.
