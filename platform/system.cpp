@@ -43,6 +43,7 @@ int OpenDataFile(int fileNumber, std::string_view fileName) {
 }
 
 bool ReadSignedByte(int fileNumber, int32_t* value) {
+  if (value == nullptr) return false;
   *value = 0;
   if (!ValidFileNumber(fileNumber) || dataFiles[fileNumber] == nullptr) return false;
   const int byte = std::fgetc(dataFiles[fileNumber]);
