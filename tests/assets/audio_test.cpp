@@ -1,0 +1,220 @@
+// The embedded sound effects and music modules: their formats, levels and lengths, and that
+// the sound library accepts and plays every one of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <libopenmpt/libopenmpt.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/assets.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr int WavHeaderBytes = 44;
+constexpr double ClippingLevel = 0.95;
+constexpr double DcLimit = 0.01;
+constexpr double EdgeLimit = 0.02;
+constexpr double AudibleRms = 0.02;
+
+struct WavCase {
+  const char* name;
+  const EmbeddedAsset* asset;
+  int rate;
+  int bits;
+  double seconds;  // the planned length
+};
+
+const WavCase WavCases[] = {
+    {"PresentSound", &PresentSound, 8000, 16, 0.730},  {"SpareSoundA", &SpareSoundA, 44100, 8, 0.750},
+    {"SpareSoundB", &SpareSoundB, 8000, 16, 0.504},    {"DeathSound", &DeathSound, 8000, 16, 0.504},
+    {"ConfirmSound", &ConfirmSound, 8000, 16, 3.456},  {"SelectSound", &SelectSound, 8000, 16, 0.440},
+};
+
+unsigned Le16(const unsigned char* p) { return p[0] | p[1] << 8; }
+std::uint32_t Le32(const unsigned char* p) { return Le16(p) | static_cast<std::uint32_t>(Le16(p + 2)) << 16; }
+
+struct Wav {
+  unsigned format = 0, channels = 0, bits = 0, blockAlign = 0;
+  std::uint32_t rate = 0, byteRate = 0;
+  std::vector<double> samples;  // -1 .. 1
+};
+
+// Reads the canonical 44-byte header; fails the test on any other layout.
+Wav ParseWav(const EmbeddedAsset& asset) {
+  Wav wav;
+  const unsigned char* p = asset.data;
+  EXPECT_GE(asset.size, static_cast<std::size_t>(WavHeaderBytes));
+  if (asset.size < WavHeaderBytes) return wav;
+  EXPECT_EQ(std::memcmp(p, "RIFF", 4), 0);
+  EXPECT_EQ(Le32(p + 4), asset.size - 8);
+  EXPECT_EQ(std::memcmp(p + 8, "WAVEfmt ", 8), 0);
+  EXPECT_EQ(Le32(p + 16), 16u);
+  wav.format = Le16(p + 20);
+  wav.channels = Le16(p + 22);
+  wav.rate = Le32(p + 24);
+  wav.byteRate = Le32(p + 28);
+  wav.blockAlign = Le16(p + 32);
+  wav.bits = Le16(p + 34);
+  EXPECT_EQ(std::memcmp(p + 36, "data", 4), 0);
+  EXPECT_EQ(Le32(p + 40), asset.size - WavHeaderBytes);
+  for (std::size_t i = WavHeaderBytes; i + wav.bits / 8 <= asset.size && wav.bits; i += wav.bits / 8) {
+    if (wav.bits == 8) wav.samples.push_back((p[i] - 128) / 128.0);
+    else wav.samples.push_back(static_cast<std::int16_t>(Le16(p + i)) / 32768.0);
+  }
+  return wav;
+}
+
+double Rms(const std::vector<double>& s, std::size_t from, std::size_t to) {
+  double sum = 0;
+  for (std::size_t i = from; i < to; ++i) sum += s[i] * s[i];
+  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+// Sign changes per second over a stretch: a rough pitch for a single tone.
+double CrossingsPerSecond(const std::vector<double>& s, std::size_t from, std::size_t to, double rate) {
+  int changes = 0;
+  for (std::size_t i = from + 1; i < to; ++i) changes += (s[i - 1] < 0) != (s[i] < 0);
+  return changes * rate / static_cast<double>(to - from);
+}
+
+TEST(SoundEffects, AreCleanMonoPcmOfThePlannedFormatAndLength) {
+  for (const WavCase& c : WavCases) {
+    SCOPED_TRACE(c.name);
+    const Wav wav = ParseWav(*c.asset);
+    EXPECT_EQ(wav.format, 1u);
+    EXPECT_EQ(wav.channels, 1u);
+    EXPECT_EQ(wav.rate, static_cast<std::uint32_t>(c.rate));
+    EXPECT_EQ(wav.bits, static_cast<unsigned>(c.bits));
+    EXPECT_EQ(wav.blockAlign, static_cast<unsigned>(c.bits / 8));
+    EXPECT_EQ(wav.byteRate, static_cast<std::uint32_t>(c.rate * c.bits / 8));
+    ASSERT_FALSE(wav.samples.empty());
+    EXPECT_NEAR(wav.samples.size() / static_cast<double>(c.rate), c.seconds, 0.01);
+
+    double peak = 0, sum = 0;
+    for (double x : wav.samples) {
+      peak = std::max(peak, std::fabs(x));
+      sum += x;
+    }
+    EXPECT_LT(peak, ClippingLevel);
+    EXPECT_LT(std::fabs(sum / wav.samples.size()), DcLimit);
+    EXPECT_LT(std::fabs(wav.samples.front()), EdgeLimit);
+    EXPECT_LT(std::fabs(wav.samples.back()), EdgeLimit);
+    EXPECT_GT(Rms(wav.samples, 0, wav.samples.size() / 4), AudibleRms) << "the start should be heard";
+  }
+}
+
+TEST(SoundEffects, DeathToneFallsAndSelectTickIsShort) {
+  const Wav death = ParseWav(DeathSound);
+  const std::size_t n = death.samples.size();
+  ASSERT_GT(n, 100u);
+  EXPECT_GT(CrossingsPerSecond(death.samples, 0, n / 4, death.rate),
+            2.0 * CrossingsPerSecond(death.samples, 3 * n / 4, n, death.rate));
+
+  const Wav select = ParseWav(SelectSound);
+  const std::size_t tick = select.rate / 8;  // the first eighth of a second
+  ASSERT_GT(select.samples.size(), tick);
+  const double all = Rms(select.samples, 0, select.samples.size());
+  const double early = Rms(select.samples, 0, tick);
+  // Nearly all the energy lies in the tick itself.
+  EXPECT_GT(early * early * tick, 0.98 * all * all * select.samples.size());
+}
+
+struct ModuleCase {
+  const char* name;
+  const EmbeddedAsset* asset;
+  const char* type;
+  double minimumSeconds;
+};
+
+const ModuleCase ModuleCases[] = {
+    {"TitleMusic", &TitleMusic, "mod", 40.0},
+    {"GameMusic", &GameMusic, "xm", 60.0},
+};
+
+constexpr int RenderRate = 44100;
+
+std::vector<float> Render(openmpt::module& module, double seconds) {
+  std::vector<float> out(static_cast<std::size_t>(seconds * RenderRate));
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::size_t got = module.read(RenderRate, out.size() - done, out.data() + done);
+    if (got == 0) break;
+    done += got;
+  }
+  out.resize(done);
+  return out;
+}
+
+TEST(MusicModules, LoadAsFourChannelTunesOfTheRightFormatAndLength) {
+  for (const ModuleCase& c : ModuleCases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream log;
+    openmpt::module module(c.asset->data, c.asset->size, log);
+    EXPECT_EQ(module.get_num_channels(), 4);
+    EXPECT_EQ(module.get_metadata("type"), c.type);
+    EXPECT_GE(module.get_duration_seconds(), c.minimumSeconds);
+    EXPECT_EQ(log.str().find("arning"), std::string::npos) << log.str();
+
+    const std::vector<float> opening = Render(module, 10.0);
+    ASSERT_EQ(opening.size(), static_cast<std::size_t>(10 * RenderRate));
+    double peak = 0, sum = 0;
+    for (float x : opening) {
+      peak = std::max(peak, std::fabs(static_cast<double>(x)));
+      sum += static_cast<double>(x) * x;
+    }
+    EXPECT_LT(peak, 1.0) << "the mix clips";
+    EXPECT_GT(std::sqrt(sum / opening.size()), 0.03) << "the mix is too quiet";
+  }
+}
+
+TEST(MusicModules, RunOnWithoutAGapWhereTheyStartOver) {
+  for (const ModuleCase& c : ModuleCases) {
+    SCOPED_TRACE(c.name);
+    openmpt::module module(c.asset->data, c.asset->size);
+    module.set_repeat_count(-1);
+    // Played straight through rather than seeking, so every note sounds as it would in the game.
+    const double length = module.get_duration_seconds();
+    const std::vector<float> played = Render(module, length + 1.0);
+    ASSERT_EQ(played.size(), static_cast<std::size_t>((length + 1.0) * RenderRate));
+    const std::vector<float> seam(played.end() - 2 * RenderRate, played.end());
+    constexpr std::size_t Window = RenderRate / 10;
+    for (std::size_t from = 0; from + Window <= seam.size(); from += Window) {
+      double sum = 0;
+      for (std::size_t i = from; i < from + Window; ++i) sum += static_cast<double>(seam[i]) * seam[i];
+      EXPECT_GT(std::sqrt(sum / Window), 0.01) << "silence at " << from / static_cast<double>(RenderRate) << " s";
+    }
+  }
+}
+
+TEST(SoundLibrary, LoadsAndPlaysEveryEmbeddedSoundAndModule) {
+  const std::string path = ProgramFolder() + SoundLibraryFileName;
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built";
+  ASSERT_EQ(LoadSoundLibraryFrom(path.c_str()), 1);
+  ASSERT_NE(soundLibrary.FSOUND_Init(44100, 32, 0), 0);
+  for (const ModuleCase& c : ModuleCases) {
+    SCOPED_TRACE(c.name);
+    const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(c.asset->data, static_cast<int>(c.asset->size));
+    ASSERT_NE(song, nullptr);
+    EXPECT_NE(soundLibrary.FMUSIC_PlaySong(song), 0);
+    soundLibrary.FMUSIC_StopSong(song);
+  }
+  int slot = 1;
+  for (const WavCase& c : WavCases) {
+    SCOPED_TRACE(c.name);
+    const SampleHandle sample =
+        soundLibrary.FSOUND_Sample_Load(slot++, c.asset->data, SampleFromMemory, static_cast<int>(c.asset->size));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_GE(soundLibrary.FSOUND_PlaySound(AnyFreeChannel, sample), 0);
+  }
+  UnloadSoundLibrary();
+}
+
+}  // namespace
