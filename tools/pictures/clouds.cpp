@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/pictures/paint.h"
+#include "tools/pictures/pictures.h"
+
+namespace {
+struct Puff {
+  float x, y, r;
+};
+
+struct CloudShape {
+  int width, height;
+  uint32_t seed;
+  std::vector<Puff> puffs;
+  float baseY;  // the flattened underside
+};
+
+// Moonlit cloud colours: the lit tops, the shaded underside, and the colour the soft rim fades
+// to before the cut to black, kept well above the transparent key.
+constexpr Colour kCloudLit{246, 248, 255};
+constexpr Colour kCloudShade{112, 122, 170};
+constexpr Colour kCloudRim{92, 100, 142};
+
+// A row of smaller puffs along the flat underside, larger ones heaped over the middle and a cap.
+CloudShape MakeShape(int width, int height, uint32_t seed) {
+  CloudShape shape{width, height, seed, {}, height * 0.80f};
+  Random random(seed);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const int bottom = 4 + static_cast<int>(random.Uniform() * 2.0f);
+  for (int i = 0; i < bottom; ++i) {
+    const float t = (i + random.Range(0.3f, 0.7f)) / bottom;
+    const float r = h * random.Range(0.15f, 0.25f);
+    shape.puffs.push_back({w * (0.11f + 0.78f * t), h * 0.78f - r * 0.8f + random.Range(-2, 2), r});
+  }
+  const int middle = 2 + static_cast<int>(random.Uniform() * 2.0f);
+  for (int i = 0; i < middle; ++i) {
+    const float t = (i + random.Range(0.3f, 0.7f)) / middle;
+    const float r = h * random.Range(0.24f, 0.33f);
+    shape.puffs.push_back({w * (0.28f + 0.44f * t), h * 0.52f + random.Range(-3, 3), r});
+  }
+  const float capR = h * random.Range(0.22f, 0.29f);
+  shape.puffs.push_back({w * random.Range(0.38f, 0.58f), capR + 3.0f, capR});
+  return shape;
+}
+
+// Height of the cloud's surface above the picture plane: the puffs are spheres, merged by a
+// smooth maximum so that the creases between them soften; <= 0 outside the cloud.
+float Surface(const CloudShape& shape, float x, float y) {
+  constexpr float kBlend = 0.22f;
+  float sum = 0;
+  for (const Puff& p : shape.puffs) {
+    const float q = p.r * p.r - ((x - p.x) * (x - p.x) + (y - p.y) * (y - p.y));
+    const float z = q > 0 ? std::sqrt(q) : -std::sqrt(-q);
+    sum += std::exp(kBlend * z);
+  }
+  const float billows = (Fbm(x * 0.12f, y * 0.12f, shape.seed, 3) - 0.5f) * 2.0f;
+  const float underside = std::max(0.0f, y - shape.baseY) * 1.5f;
+  return std::log(sum) / kBlend + billows - underside;
+}
+
+constexpr float kEdge = 0.0f;  // surface height at the cloud's outline
+
+// Ordered dither that lets the rim thin out over two pixels instead of ending in a hard step.
+float BayerThreshold(int x, int y) {
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return (kBayer[y & 3][x & 3] + 0.5f) / 16.0f;
+}
+
+Image PaintShape(const CloudShape& shape) {
+  Canvas canvas(shape.width, shape.height);
+  // Light from the upper left and a little from the front.
+  const float lx = -0.62f, ly = -0.62f, lz = 0.48f;
+  for (int y = 1; y < shape.height - 1; ++y) {
+    for (int x = 1; x < shape.width - 1; ++x) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      const float density = Surface(shape, px, py);
+      const float coverage = SmoothStep(kEdge - 0.6f, kEdge + 0.6f, density);
+      if (coverage <= BayerThreshold(x, y) * 0.9f) continue;
+      // The surface normal follows the height's slope.
+      const float gx = Surface(shape, px + 0.5f, py) - Surface(shape, px - 0.5f, py);
+      const float gy = Surface(shape, px, py + 0.5f) - Surface(shape, px, py - 0.5f);
+      const float steep = 1.0f;
+      float nx = -gx * steep, ny = -gy * steep, nz = 1.0f;
+      const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+      nx /= len;
+      ny /= len;
+      nz /= len;
+      const float lambert = nx * lx + ny * ly + nz * lz;
+      const float height = 1.0f - py / shape.height;
+      const float light = Clamp01(0.05f + 0.85f * lambert + 0.35f * height);
+      Colour c = Mix(kCloudShade, kCloudLit, light);
+      c = Mix(kCloudRim, c, SmoothStep(kEdge, kEdge + 4.0f, density));
+      canvas.at(x, y) = c;
+    }
+  }
+  return ToImage(canvas);
+}
+}  // namespace
+
+Image PaintCloud(CloudSize size) {
+  switch (size) {
+    case CloudSize::Large:
+      return PaintShape(MakeShape(CloudLargeWidth, CloudLargeHeight, 0xC10D01u));
+    case CloudSize::Medium:
+      return PaintShape(MakeShape(CloudMediumWidth, CloudMediumHeight, 0xC10D02u));
+    case CloudSize::Small:
+      break;
+  }
+  return PaintShape(MakeShape(CloudSmallWidth, CloudSmallHeight, 0xC10D03u));
+}

@@ -1,0 +1,157 @@
+#include <algorithm>
+#include <cmath>
+
+#include "tools/pictures/lettering.h"
+#include "tools/pictures/paint.h"
+#include "tools/pictures/pictures.h"
+
+namespace {
+constexpr uint32_t kSeed = 0x5C2011u;
+constexpr float kRollRadius = 14.0f;
+constexpr float kTopRollY = 30.0f;
+constexpr float kBottomRollY = ScrollHeight - 15.0f;
+constexpr float kSheetLeft = 3.0f, kSheetRight = ScrollWidth - 3.0f;
+constexpr float kCapHalfWidth = 5.0f;  // the rolled ends seen slightly from the side
+constexpr float kBandInset = 18.0f;    // gold bands bound round the rolls near their ends
+
+// The sheet is aged, dark sepia vellum so that the near-white story text stays readable on it;
+// the rolls are paler, less worn parchment.
+constexpr Colour kSheetLight{124, 88, 54};
+constexpr Colour kSheetDark{66, 42, 24};
+constexpr Colour kRollLight{246, 224, 172};
+constexpr Colour kRollMid{206, 168, 108};
+constexpr Colour kRollDark{108, 72, 36};
+constexpr Colour kGoldBand{236, 186, 70};
+constexpr Colour kGoldBandDark{120, 78, 20};
+// Luminance the text area never exceeds: (text + 0.05) / (this + 0.05) stays above 4.5.
+constexpr float kSheetMaxLuminance = 0.15f;
+
+float Linear(float channel) {
+  const float c = channel / 255.0f;
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float Luminance(Colour c) {
+  return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
+}
+
+float SheetEdgeLeft(float y) { return kSheetLeft + 2.0f * Fbm(0.5f, y * 0.08f, kSeed + 1u, 2); }
+float SheetEdgeRight(float y) { return kSheetRight - 2.0f * Fbm(4.5f, y * 0.08f, kSeed + 2u, 2); }
+
+Colour SheetColour(float x, float y) {
+  // Light from the upper left.
+  const float light = 0.80f - 0.25f * (x / ScrollWidth) - 0.22f * ((y - 44.0f) / 330.0f);
+  const float stains = Fbm(x * 0.012f, y * 0.016f, kSeed + 3u, 5) - 0.5f;
+  const float fibres = Fbm(x * 0.35f, y * 0.035f, kSeed + 4u, 3) - 0.5f;
+  const float grain = (Hash2(static_cast<int>(x), static_cast<int>(y), kSeed + 5u) & 255u) / 255.0f - 0.5f;
+  float tone = light + stains * 0.55f + fibres * 0.18f + grain * 0.06f;
+  // Worn, darker margins and folds where the sheet was creased into thirds.
+  const float edge = std::min({x - SheetEdgeLeft(y), SheetEdgeRight(y) - x, y - 36.0f, 392.0f - y});
+  tone -= 0.45f * (1.0f - SmoothStep(0.0f, 26.0f + 14.0f * stains, edge));
+  for (float fold : {158.0f, 266.0f}) {
+    const float d = y - fold - 6.0f * (Fbm(x * 0.01f, fold, kSeed + 6u, 2) - 0.5f);
+    tone += 0.10f * std::exp(-(d + 1.5f) * (d + 1.5f) / 2.0f) - 0.14f * std::exp(-(d - 1.5f) * (d - 1.5f) / 3.0f);
+  }
+  // A faint ring where a cup once stood.
+  const float ring = std::sqrt((x - 470.0f) * (x - 470.0f) + (y - 300.0f) * (y - 300.0f));
+  tone -= 0.10f * std::exp(-(ring - 34.0f) * (ring - 34.0f) / 6.0f);
+  return Mix(kSheetDark, kSheetLight, Clamp01(tone));
+}
+
+// The shade of a roll's surface at height `ny` (-1 top .. +1 bottom) and x across the scroll.
+Colour RollColour(float x, float ny, float y) {
+  const float lit = Clamp01(0.55f - 0.55f * ny + 0.35f * std::exp(-(ny + 0.45f) * (ny + 0.45f) * 12.0f));
+  const float across = 0.08f * (0.5f - x / ScrollWidth);
+  const float grain = Fbm(x * 0.2f, y * 0.6f, kSeed + 7u, 2) - 0.5f;
+  const float tone = Clamp01(lit + across + grain * 0.12f);
+  Colour c = tone < 0.5f ? Mix(kRollDark, kRollMid, tone * 2.0f) : Mix(kRollMid, kRollLight, tone * 2.0f - 1.0f);
+  const float band = std::min(std::abs(x - kBandInset), std::abs(x - (ScrollWidth - kBandInset)));
+  if (band < 3.0f) {
+    const Colour gold = Mix(kGoldBandDark, kGoldBand, Clamp01(lit + 0.1f));
+    c = Mix(c, gold, SmoothStep(3.0f, 2.0f, band));
+  }
+  return c;
+}
+
+// The rolled end of a roll: a spiral of paper seen from the side.
+Colour RollEndColour(float dx, float dy) {
+  const float r = std::sqrt(dx * dx + dy * dy);
+  const float angle = std::atan2(dy, dx) / 6.2831853f;
+  const float turns = r * 3.2f + angle;
+  const float line = turns - std::floor(turns);
+  const float shade = Clamp01(0.7f - 0.35f * dy - 0.25f * r);
+  const Colour paper = Mix(kRollDark, kRollMid, shade);
+  return Mix(paper, kRollDark * 0.8f, SmoothStep(0.78f, 0.9f, line) * (1.0f - SmoothStep(0.9f, 1.0f, line)) + (r < 0.18f ? 0.7f : 0.0f));
+}
+
+struct Layered {
+  Canvas colour{ScrollWidth, ScrollHeight, kSheetDark};
+  Mask cover{ScrollWidth, ScrollHeight};
+};
+
+void PaintSheet(Layered& scroll) {
+  FillShape(scroll.colour, 0, static_cast<int>(kTopRollY), ScrollWidth, static_cast<int>(kBottomRollY) + 1,
+            [](float x, float y) { return y >= kTopRollY && y <= kBottomRollY && x >= SheetEdgeLeft(y) && x <= SheetEdgeRight(y); },
+            SheetColour);
+  for (int y = static_cast<int>(kTopRollY); y <= static_cast<int>(kBottomRollY); ++y)
+    for (int x = 0; x < ScrollWidth; ++x)
+      if (x + 0.5f >= SheetEdgeLeft(y + 0.5f) && x + 0.5f <= SheetEdgeRight(y + 0.5f)) scroll.cover.ref(x, y) = 1.0f;
+  // The top roll throws a soft shadow onto the sheet below it.
+  for (int y = static_cast<int>(kTopRollY + kRollRadius); y < static_cast<int>(kTopRollY + kRollRadius) + 14; ++y)
+    for (int x = 0; x < ScrollWidth; ++x) {
+      const float depth = y + 0.5f - (kTopRollY + kRollRadius);
+      Colour& c = scroll.colour.at(x, y);
+      c = c * (0.55f + 0.45f * SmoothStep(0.0f, 14.0f, depth));
+    }
+}
+
+void PaintRoll(Layered& scroll, float centreY) {
+  const float top = centreY - kRollRadius, bottom = centreY + kRollRadius;
+  auto onRoll = [=](float x, float y) {
+    if (y < top || y > bottom) return false;
+    const float ny = (y - centreY) / kRollRadius;
+    const float cap = kCapHalfWidth * std::sqrt(std::max(0.0f, 1.0f - ny * ny));
+    return x >= kCapHalfWidth - cap && x <= ScrollWidth - kCapHalfWidth + cap;
+  };
+  FillShape(scroll.colour, 0, static_cast<int>(top) - 1, ScrollWidth, static_cast<int>(bottom) + 2, onRoll,
+            [=](float x, float y) {
+              const float ny = (y - centreY) / kRollRadius;
+              const float capCentre = x < ScrollWidth / 2 ? kCapHalfWidth : ScrollWidth - kCapHalfWidth;
+              const float dx = (x - capCentre) / kCapHalfWidth;
+              const bool onEnd = (x < ScrollWidth / 2) ? dx < 0.0f : dx > 0.0f;
+              if (onEnd && dx * dx + ny * ny <= 1.0f) return RollEndColour(x < ScrollWidth / 2 ? dx : -dx, ny);
+              return RollColour(x, ny, y);
+            });
+  for (int y = std::max(0, static_cast<int>(top) - 1); y < std::min(ScrollHeight, static_cast<int>(bottom) + 2); ++y)
+    for (int x = 0; x < ScrollWidth; ++x) {
+      int hits = 0;
+      for (int s = 0; s < 4; ++s)
+        if (onRoll(x + 0.125f + 0.25f * s, y + 0.125f + 0.25f * ((s * 3) & 3))) ++hits;
+      scroll.cover.ref(x, y) = std::max(scroll.cover.at(x, y), hits / 4.0f);
+    }
+}
+
+// Keeps every pixel of the text area dark enough for the story text.
+void DarkenTextArea(Canvas& canvas) {
+  for (int y = ScrollTextTop; y <= ScrollTextBottom; ++y)
+    for (int x = ScrollTextLeft; x <= ScrollTextRight; ++x) {
+      Colour& c = canvas.at(x, y);
+      for (int i = 0; i < 20 && Luminance(c) > kSheetMaxLuminance; ++i) c = c * 0.97f;
+    }
+}
+}  // namespace
+
+Image PaintScroll() {
+  Layered scroll;
+  PaintSheet(scroll);
+  PaintRoll(scroll, kTopRollY);
+  PaintRoll(scroll, kBottomRollY);
+  DarkenTextArea(scroll.colour);
+  // Outside the scroll everything is black, the transparent key; the silhouette is cut hard so
+  // that no edge fades toward black.
+  Canvas out(ScrollWidth, ScrollHeight);
+  for (int y = 0; y < ScrollHeight; ++y)
+    for (int x = 0; x < ScrollWidth; ++x)
+      if (scroll.cover.at(x, y) >= 0.5f) out.at(x, y) = scroll.colour.at(x, y);
+  return ToImage(out);
+}
