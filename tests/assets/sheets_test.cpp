@@ -1,0 +1,146 @@
+// The two sheets the game cuts everything in play from: their sizes through the game's own
+// decoder, the cells the game relies on, and no visible pixel that the colour key would eat.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "assets/assets.h"
+#include "platform/video.h"
+#include "tools/common/raster.h"
+
+namespace {
+
+constexpr int kProbeSprite = 4242;
+const std::string kAssets = std::string(FLURRIX_SOURCE_DIR) + "/assets/";
+
+bool AllKeyBlack(const Image& img, int x0, int y0, int w, int h) {
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x)
+      if (!IsKeyBlack(img.at(x, y))) return false;
+  return true;
+}
+
+struct SheetCase {
+  const char* file;
+  const EmbeddedAsset* asset;
+  int width, height;
+};
+void PrintTo(const SheetCase& sheet, std::ostream* os) { *os << sheet.file; }
+
+class SheetTest : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(SheetTest, DecodesThroughThePlatformToItsExactSize) {
+  const SheetCase& sheet = GetParam();
+  ResetImageDecoders();
+  RegisterPngDecoder();
+  ASSERT_EQ(SpriteFromMemory(kProbeSprite, sheet.asset->data, sheet.asset->size), 1) << sheet.file;
+  EXPECT_EQ(SpriteWidthOf(kProbeSprite), sheet.width);
+  EXPECT_EQ(SpriteHeightOf(kProbeSprite), sheet.height);
+}
+
+TEST_P(SheetTest, EveryVisiblePixelSurvivesTheColourKey) {
+  const SheetCase& sheet = GetParam();
+  Image img = ReadPng(kAssets + sheet.file);
+  ASSERT_EQ(img.width, sheet.width);
+  ASSERT_EQ(img.height, sheet.height);
+  int visible = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      Rgb p = img.at(x, y);
+      bool zero = p.r == 0 && p.g == 0 && p.b == 0;
+      if (zero) continue;
+      ++visible;
+      ASSERT_FALSE(IsKeyBlack(p)) << sheet.file << " pixel (" << x << ", " << y << ") = " << int(p.r) << ","
+                                  << int(p.g) << "," << int(p.b) << " would vanish when keyed";
+    }
+  // A sheet of a few placeholder pixels would pass the loop above; this one is drawn.
+  EXPECT_GT(visible, img.width * img.height / 8) << sheet.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetTest,
+                         ::testing::Values(SheetCase{"tileset.png", &TilesetImage, 512, 512},
+                                           SheetCase{"sprites.png", &SpriteSheetImage, 260, 226}),
+                         [](const auto& info) { return std::string(info.param.asset == &TilesetImage ? "Tileset" : "Sprites"); });
+
+TEST(TilesetLayout, EmptyCodeCellIsBlackAndEveryGameplayCodeIsDrawn) {
+  Image tiles = ReadPng(kAssets + "tileset.png");
+  EXPECT_TRUE(AllKeyBlack(tiles, 0, 0, 32, 32)) << "code 1 is never drawn and must stay empty";
+  // Every code the game gives a meaning must show something.
+  const int ranges[][2] = {{97, 192}, {193, 208}, {224, 229}, {233, 238}, {252, 252}, {254, 254}};
+  for (auto& r : ranges)
+    for (int code = r[0]; code <= r[1]; ++code)
+      EXPECT_FALSE(AllKeyBlack(tiles, ((code - 1) % 16) * 32, ((code - 1) / 16) * 32, 32, 32)) << "code " << code;
+}
+
+TEST(TilesetLayout, GroundIsStoodOnFromTheTopOfItsCell) {
+  // The game lands the player on the top edge of a standable cell, so the hill tops, ledges,
+  // planks and bridges must reach the cell's first rows.
+  Image tiles = ReadPng(kAssets + "tileset.png");
+  const int codes[] = {97, 98, 99, 105, 112, 113, 114, 119, 120, 121, 127, 128, 131, 146, 167, 172};
+  for (int code : codes) {
+    int x0 = ((code - 1) % 16) * 32, y0 = ((code - 1) / 16) * 32;
+    EXPECT_FALSE(AllKeyBlack(tiles, x0, y0, 32, 3)) << "code " << code;
+  }
+}
+
+TEST(SpriteSheetLayout, FourthBurstCellAndUnusedSwirlCellAreEmpty) {
+  Image sprites = ReadPng(kAssets + "sprites.png");
+  EXPECT_TRUE(AllKeyBlack(sprites, 128, 63, 32, 32));
+  EXPECT_TRUE(AllKeyBlack(sprites, 0, 159, 64, 64));
+  // Outside the cells: right of the player row, right of the small rows, below the swirls.
+  EXPECT_TRUE(AllKeyBlack(sprites, 240, 0, 20, 31));
+  EXPECT_TRUE(AllKeyBlack(sprites, 48, 31, 212, 16));
+  EXPECT_TRUE(AllKeyBlack(sprites, 112, 47, 148, 16));
+  EXPECT_TRUE(AllKeyBlack(sprites, 160, 63, 100, 32));
+  EXPECT_TRUE(AllKeyBlack(sprites, 256, 95, 4, 64));
+  EXPECT_TRUE(AllKeyBlack(sprites, 192, 159, 68, 64));
+  EXPECT_TRUE(AllKeyBlack(sprites, 0, 223, 260, 3));
+}
+
+TEST(SpriteSheetLayout, EveryUsedCellShowsSomething) {
+  Image sprites = ReadPng(kAssets + "sprites.png");
+  struct Row {
+    int y, w, h, count, firstX;
+  };
+  const Row rows[] = {{0, 30, 31, 8, 0}, {31, 16, 16, 3, 0}, {47, 16, 16, 7, 0},
+                      {63, 32, 32, 4, 0}, {95, 64, 64, 4, 0}, {159, 64, 64, 2, 64}};
+  for (const Row& r : rows)
+    for (int i = 0; i < r.count; ++i)
+      EXPECT_FALSE(AllKeyBlack(sprites, r.firstX + i * r.w, r.y, r.w, r.h)) << "row " << r.y << " cell " << i;
+}
+
+TEST(SpriteSheetLayout, LeftFacingFramesMirrorTheRightFacingOnes) {
+  Image sprites = ReadPng(kAssets + "sprites.png");
+  const int pairs[][2] = {{4, 3}, {5, 2}, {6, 1}, {7, 0}};
+  for (auto& p : pairs)
+    for (int y = 0; y < 31; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const Rgb& left = sprites.at(p[0] * 30 + x, y);
+        const Rgb& right = sprites.at(p[1] * 30 + 29 - x, y);
+        ASSERT_TRUE(left.r == right.r && left.g == right.g && left.b == right.b)
+            << "frame " << p[0] << " differs from mirrored frame " << p[1] << " at (" << x << ", " << y << ")";
+      }
+  // The three walking frames must differ, or the walk would not move.
+  auto same = [&](int a, int b) {
+    for (int y = 0; y < 31; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const Rgb& pa = sprites.at(a * 30 + x, y);
+        const Rgb& pb = sprites.at(b * 30 + x, y);
+        if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) return false;
+      }
+    return true;
+  };
+  EXPECT_FALSE(same(0, 1));
+  EXPECT_FALSE(same(1, 2));
+  EXPECT_FALSE(same(0, 2));
+  EXPECT_FALSE(same(2, 3));
+}
+
+TEST(SpriteSheetLayout, PlayerFramesStandOnTheirBottomRow) {
+  // The player's feet meet the ground at the frame's bottom edge; walking frames must touch it.
+  Image sprites = ReadPng(kAssets + "sprites.png");
+  for (int frame : {0, 1, 2, 5, 6, 7}) EXPECT_FALSE(AllKeyBlack(sprites, frame * 30, 30, 30, 1)) << "frame " << frame;
+}
+
+}  // namespace
