@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // ---- Colour ramps, darkest first ----------------------------------------------------------
 const Ramp kSnow = {{72, 98, 170}, {112, 142, 212}, {162, 188, 238}, {210, 226, 250}, {244, 248, 255}};
-const Ramp kEarth = {{58, 38, 44}, {82, 54, 52}, {108, 72, 60}, {136, 94, 70}, {164, 120, 84}};
+const Ramp kEarth = {{48, 32, 44}, {68, 44, 52}, {90, 60, 60}, {114, 80, 70}, {142, 104, 82}};
 const Ramp kCastle = {{46, 50, 78}, {66, 72, 102}, {88, 96, 128}, {114, 124, 154}, {144, 154, 182}};
 const Ramp kCastleDark = {{26, 26, 46}, {34, 36, 58}, {44, 46, 70}, {54, 58, 84}};
 const Ramp kRock = {{52, 46, 64}, {74, 66, 86}, {98, 90, 110}, {126, 118, 136}, {158, 150, 164}};
@@ -60,10 +60,10 @@ Rgb MatPixel(Mat m, int x, int y, uint32_t seed) {
   switch (m) {
     case Mat::Earth: {
       double peb;
-      if (Pebble(x, y, seed, &peb)) return RampAt(kStone, 0.1 + 0.7 * peb, x, y, 0.5);
+      if (Pebble(x, y, seed, &peb)) return RampAt(kStone, 0.05 + 0.55 * peb, x, y, 0.5);
       double h = EarthHeight(x, y, seed);
-      double t = 0.45 + 3.5 * ReliefShade(EarthHeight, x, y, seed) + (h - 0.5) * 0.6;
-      return RampAt(kEarth, t, x, y, 0.8);
+      double t = 0.5 + 3.0 * ReliefShade(EarthHeight, x, y, seed) + (h - 0.5) * 0.5;
+      return RampAt(kEarth, t, x, y, 0.5);
     }
     case Mat::Castle:
     case Mat::CastleDark: {
