@@ -76,3 +76,8 @@ inline int RightmostLit(int y0, int y1) {
       if (TestPixel(x, y) != 0 && x > rightmost) rightmost = x;
   return rightmost;
 }
+
+// A colour as the RGB565 back buffer holds it.
+constexpr uint16_t Rgb565ForTest(int r, int g, int b) {
+  return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
