@@ -411,7 +411,6 @@ void Thorns(Cell& c, uint32_t seed, bool berries) {
   // Three arching bramble stems with sharp pale thorns.
   for (int s = 0; s < 3; ++s) {
     double x0 = 4 + s * 11 + 3 * Hash01(s, 0, seed);
-    double prevX = x0, prevY = S - 1;
     for (int y = S - 1; y > 6 + s * 3; --y) {
       double f = double(S - 1 - y) / S;
       double x = x0 + 5 * std::sin(f * 5 + s * 2.0) * f;
@@ -420,11 +419,7 @@ void Thorns(Cell& c, uint32_t seed, bool berries) {
         int dir = (y / 4) % 2 ? 1 : -1;
         for (int t = 2; t <= 4; ++t) Put(c, int(x) + dir * t, y - (t - 1) / 2, t == 4 ? Rgb{255, 244, 248} : Rgb{236, 200, 214});
       }
-      prevX = x;
-      prevY = y;
     }
-    (void)prevX;
-    (void)prevY;
   }
   OutlineCell(c, kOpenBottom);
   if (berries)
@@ -471,9 +466,6 @@ void Present(Cell& c, Rgb box, Rgb ribbon, double dim) {
   for (int y = lidTop; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) {
       bool lid = y < lidTop + 5;
-      int lx = lid ? left - 1 : left, rx = lid ? right + 1 : right;
-      (void)lx;
-      (void)rx;
       double t = 1.0 - 0.5 * (x - left) / double(right - left) - (lid ? 0 : 0.15);
       if (x > right - 4 && !lid) t -= 0.25;  // the side face
       Rgb p = Scale(box, 0.65 + 0.5 * t);
@@ -542,22 +534,6 @@ void Dish(Cell& c, int dir, bool turning) {
   if (turning) {
     // A round turntable marked with a circular arrow.
     FillBall(c, 16, 27.5, 9.5, kSteel, 0.5);
-    const Grid arrow = {
-        "..YYYY.",
-        ".Y....Y",
-        "Y......",
-        "Y.....Y",
-        ".Y...YYY",
-    };
-    (void)arrow;
-    const Grid mark = {
-        "..YYYYY..",
-        ".Y.....Y.",
-        "Y.......Y",
-        "Y......YYY",
-        ".Y......Y.",
-    };
-    (void)mark;
     // Arc with an arrow head, drawn by code so it stays round.
     for (int a = 20; a <= 320; a += 6) {
       double r = a * kPi / 180;
@@ -858,15 +834,12 @@ void WarmWindow(Cell& c, int x0, int y0, int w, int h) {
 }
 
 void House(Cell& c, int part) {
-  auto roof = [&](double slope, double apexX, bool openL, bool openR) {
+  // A closed side of a roof piece is its sloping eave, rising at 45 degrees towards the ridge.
+  auto roof = [&](bool openL, bool openR) {
     for (int y = 0; y < S; ++y)
       for (int x = 0; x < S; ++x) {
-        double edge = slope > 0 ? S - 1 - (y * slope) : 0;  // unused for middle pieces
-        (void)edge;
-        bool inside = true;
-        if (!openL && x < apexX - (y + 1) / 1.0 + (slope > 0 ? 0 : 0)) inside = x >= S - 1 - y;
-        if (!openR && x > S - 1 - (S - 1 - y)) inside = x <= y;
-        if (!inside) continue;
+        if (!openL && x < S - 1 - y) continue;
+        if (!openR && x > y) continue;
         int shingle = (y / 5 + x / 6) % 2;
         double t = 0.6 + (y % 5 == 0 ? -0.4 : 0) + shingle * 0.1 - 0.15 * (x > 16);
         Put(c, x, y, RampAt(kRoof, t, x, y));
@@ -882,9 +855,9 @@ void House(Cell& c, int part) {
     OutlineCell(c, (openL ? kOpenLeft : 0) | (openR ? kOpenRight : 0) | kOpenBottom);
   };
   switch (part) {
-    case 0: roof(1, 32, false, true); break;   // left slope rising to the right
-    case 1: roof(0, 0, true, true); break;     // middle under the ridge
-    case 2: roof(1, 0, true, false); break;    // right slope
+    case 0: roof(false, true); break;  // left slope rising to the right
+    case 1: roof(true, true); break;   // middle under the ridge
+    case 2: roof(true, false); break;  // right slope
     case 3: {                                  // chimney with smoke
       FillRect(c, 10, 12, 12, 20, kRed[1]);
       for (int y = 12; y < S; ++y)
@@ -1100,8 +1073,7 @@ void CandyCane(Cell& c) {
   for (int a = 180; a <= 360; a += 4) {
     double r = a * kPi / 180;
     for (double rr = 3.5; rr <= 7.5; rr += 0.5) {
-      int x = int(std::lround(11.5 + rr * std::cos(r))) + 5, y = int(std::lround(10 + rr * std::sin(r)));
-      (void)x;
+      int y = int(std::lround(10 + rr * std::sin(r)));
       int px = int(std::lround(11 + rr * std::cos(r)));
       Put(c, px + 5, y, (a / 30) % 2 ? kRed[2] : kSnow[4]);
     }
