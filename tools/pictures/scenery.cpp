@@ -40,7 +40,7 @@ void PaintSky(Canvas& canvas, int horizonY, uint32_t seed) {
   }
 }
 
-void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRows) {
+void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRows, KeepOut keepOut) {
   Random random(seed);
   for (int i = 0; i < count; ++i) {
     const float x = random.Range(2, canvas.width - 2.0f);
@@ -48,6 +48,7 @@ void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRo
     float brightness = random.Uniform();
     brightness = 0.18f + 0.82f * brightness * brightness * brightness;
     const float tint = random.Uniform();
+    if (keepOut.Contains(x, y, 8.0f)) continue;
     // Fade toward the horizon, where the sky glows.
     brightness *= 1.0f - SmoothStep(bottomY * 0.55f, static_cast<float>(bottomY), y);
     if (y < dimRows) brightness = std::min(brightness, 0.3f);

@@ -8,9 +8,17 @@
 // Night-blue at the top through violet to a faint warm glow at the horizon row.
 void PaintSky(Canvas& canvas, int horizonY, uint32_t seed);
 
-// Scatters stars above `bottomY`; in the top `dimRows` rows only faint ones, so text there stays
-// readable.
-void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRows);
+// A rectangle of the picture that must stay plain (where the game draws over it).
+struct KeepOut {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Contains(float x, float y, float margin) const {
+    return x > x0 - margin && x < x1 + margin && y > y0 - margin && y < y1 + margin;
+  }
+};
+
+// Scatters stars above `bottomY`, none in `keepOut`; in the top `dimRows` rows only faint ones,
+// so text there stays readable.
+void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRows, KeepOut keepOut = {});
 
 // A full moon with a warm halo.
 void PaintMoon(Canvas& canvas, float cx, float cy, float radius, uint32_t seed);

@@ -18,6 +18,7 @@ constexpr float kBandInset = 18.0f;    // gold bands bound round the rolls near 
 // the rolls are paler, less worn parchment.
 constexpr Colour kSheetLight{124, 88, 54};
 constexpr Colour kSheetDark{66, 42, 24};
+constexpr Colour kSheetEdge{150, 112, 70};
 constexpr Colour kRollLight{246, 224, 172};
 constexpr Colour kRollMid{206, 168, 108};
 constexpr Colour kRollDark{108, 72, 36};
@@ -96,6 +97,14 @@ void PaintSheet(Layered& scroll) {
   for (int y = static_cast<int>(kTopRollY); y <= static_cast<int>(kBottomRollY); ++y)
     for (int x = 0; x < ScrollWidth; ++x)
       if (x + 0.5f >= SheetEdgeLeft(y + 0.5f) && x + 0.5f <= SheetEdgeRight(y + 0.5f)) scroll.cover.ref(x, y) = 1.0f;
+  // The sheet's cut edges are worn pale; they also keep the outline clear of the colour key.
+  for (int y = static_cast<int>(kTopRollY); y <= static_cast<int>(kBottomRollY); ++y)
+    for (int x = 0; x < ScrollWidth; ++x) {
+      const float fromEdge = std::min(x + 0.5f - SheetEdgeLeft(y + 0.5f), SheetEdgeRight(y + 0.5f) - x - 0.5f);
+      if (fromEdge < 0.0f || fromEdge > 2.0f) continue;
+      Colour& c = scroll.colour.at(x, y);
+      c = Mix(c, kSheetEdge, 1.0f - fromEdge / 2.5f);
+    }
   // The top roll throws a soft shadow onto the sheet below it.
   for (int y = static_cast<int>(kTopRollY + kRollRadius); y < static_cast<int>(kTopRollY + kRollRadius) + 14; ++y)
     for (int x = 0; x < ScrollWidth; ++x) {

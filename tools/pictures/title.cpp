@@ -18,6 +18,7 @@ constexpr int kNamePad = 24;
 
 // The menu words and the walking figures stand here; the picture keeps this region plain and dark.
 constexpr int kMenuLeft = 24, kMenuTop = 150, kMenuRight = 430, kMenuBottom = 318;
+constexpr KeepOut kMenu{kMenuLeft, kMenuTop, kMenuRight, kMenuBottom};
 
 constexpr Colour kGoldTop{255, 246, 188};
 constexpr Colour kGoldMiddle{246, 196, 70};
@@ -162,8 +163,8 @@ void PaintSnowfall(Canvas& canvas) {
   for (int i = 0; i < 170; ++i) {
     const float x = random.Range(0, canvas.width), y = random.Range(0, canvas.height);
     const float size = random.Range(1.0f, 2.6f);
-    const bool menu = x > kMenuLeft && x < kMenuRight && y > kMenuTop && y < kMenuBottom;
-    const float strength = random.Range(0.25f, 0.7f) * (menu ? 0.25f : 1.0f);
+    const float strength = random.Range(0.25f, 0.7f);
+    if (kMenu.Contains(x, y, 6.0f)) continue;
     AddGlow(canvas, x, y, size * 1.8f, Colour{210, 220, 255} * strength);
   }
 }
@@ -248,7 +249,7 @@ void PaintName(Canvas& canvas) {
 
 // Four-pointed glints in gold and ice around the name.
 void PaintGlints(Canvas& canvas) {
-  const float glints[][3] = {{292, 50, 14}, {748, 152, 10}, {688, 34, 7}, {392, 182, 6}, {760, 64, 5}};
+  const float glints[][3] = {{292, 50, 14}, {748, 152, 10}, {688, 34, 7}, {452, 150, 6}, {760, 64, 5}};
   for (const auto& g : glints) {
     const float cx = g[0], cy = g[1], size = g[2];
     AddGlow(canvas, cx, cy, size * 1.2f, Colour{120, 100, 50});
@@ -266,7 +267,7 @@ Image PaintTitle() {
   Canvas canvas(ScreenPictureWidth, ScreenPictureHeight);
   PaintSky(canvas, kHorizonY, kSeed);
   PaintAurora(canvas);
-  PaintStars(canvas, kSeed + 1u, 230, kHorizonY - 50, 0);
+  PaintStars(canvas, kSeed + 1u, 230, kHorizonY - 50, 0, kMenu);
   PaintMoon(canvas, 96, 76, 32, kSeed + 2u);
 
   MountainRange far{};
