@@ -5,8 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,8 @@ const PictureCase kPictures[] = {
     {"ExitGame", "exit_game.png", &ExitGameImage, 230, 48, true},
     {"Scroll", "scroll.png", &ScrollImage, 600, 400, true},
 };
+
+void PrintTo(const PictureCase& picture, std::ostream* out) { *out << picture.file; }
 
 std::string CaseName(const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; }
 

@@ -152,6 +152,9 @@ void WriteContactSheets(const std::string& pictureDir, const std::string& sheetD
   Image name(560, 200);
   Blit(name, title, 0, 0, false, 240, 0, 560, 200);
   WritePng(out + "zoomed_title_name.png", Zoom(name, 2));
+  Image corner(300, 160);
+  Blit(corner, scroll, 0, 0, false, 0, 0, 300, 160);
+  WritePng(out + "zoomed_scroll_corner.png", Zoom(corner, 3));
   WritePng(out + "zoomed_small_pictures.png", Zoom(Sheet({{&large, &medium, &small}, {&start, &exit}}), 3));
   WritePng(out + "small_pictures.png", Sheet({{&large, &medium, &small}, {&start, &exit}, {&scroll}}));
   WritePng(out + "pictures.png", Sheet({{&backdrop, &title},

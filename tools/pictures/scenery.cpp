@@ -145,7 +145,7 @@ void PaintSnowHills(Canvas& canvas, float baseY, float amplitude, float frequenc
       const float coverage = Clamp01(depth + 0.5f);
       const float drift = Fbm(x * 0.02f, y * 0.06f, seed + 3u, 3) - 0.5f;
       // Lit just below the crest, then darkening into the hollows.
-      const float light = Clamp01(0.75f - depth / 140.0f - slope * 0.25f + drift * 0.5f);
+      const float light = Clamp01(0.75f - depth / 140.0f - slope * 0.25f * std::exp(-depth / 20.0f) + drift * 0.5f);
       canvas.Blend(x, y, Mix(shade, lit, light), coverage);
     }
   }

@@ -43,9 +43,12 @@ Colour SheetColour(float x, float y) {
   // Light from the upper left.
   const float light = 0.80f - 0.25f * (x / ScrollWidth) - 0.22f * ((y - 44.0f) / 330.0f);
   const float stains = Fbm(x * 0.012f, y * 0.016f, kSeed + 3u, 5) - 0.5f;
-  const float fibres = Fbm(x * 0.35f, y * 0.035f, kSeed + 4u, 3) - 0.5f;
+  const float mottle = Fbm(x * 0.05f, y * 0.05f, kSeed + 8u, 4) - 0.5f;
+  const float fibres = Fbm(x * 0.2f, y * 0.07f, kSeed + 4u, 3) - 0.5f;
   const float grain = (Hash2(static_cast<int>(x), static_cast<int>(y), kSeed + 5u) & 255u) / 255.0f - 0.5f;
-  float tone = light + stains * 0.55f + fibres * 0.18f + grain * 0.06f;
+  // Small dark age spots where the mottling runs deepest.
+  const float spots = SmoothStep(0.76f, 0.86f, Fbm(x * 0.07f, y * 0.07f, kSeed + 9u, 3));
+  float tone = light + stains * 0.55f + mottle * 0.35f + fibres * 0.07f + grain * 0.05f - spots * 0.18f;
   // Worn, darker margins and folds where the sheet was creased into thirds.
   const float edge = std::min({x - SheetEdgeLeft(y), SheetEdgeRight(y) - x, y - 36.0f, 392.0f - y});
   tone -= 0.45f * (1.0f - SmoothStep(0.0f, 26.0f + 14.0f * stains, edge));

@@ -60,7 +60,7 @@ void PaintHill(Canvas& canvas) {
       const float depth = y + 0.5f - top;
       const float drift = Fbm(x * 0.008f, y * 0.04f, kSeed + 52u, 4) - 0.5f;
       // The moon stands to the upper left: slopes facing it are bright.
-      const float light = Clamp01(0.78f - depth / 170.0f + slope * 0.18f + drift * 0.45f);
+      const float light = Clamp01(0.78f - depth / 170.0f + slope * 0.18f * std::exp(-depth / 20.0f) + drift * 0.45f);
       const float leftShade = 0.55f + 0.45f * SmoothStep(80.0f, 520.0f, x);
       canvas.Blend(x, y, Mix(Colour{30, 34, 84}, Colour{184, 196, 240}, light * leftShade), Clamp01(depth + 0.5f));
     }
@@ -169,14 +169,17 @@ void PaintSnowfall(Canvas& canvas) {
   }
 }
 
-// Calms and darkens the region behind the menu, with a soft border.
+// Calms and darkens the region behind the menu, fading out softly over a wide oval so that no
+// edge of it shows.
 void QuietMenuRegion(Canvas& canvas) {
-  for (int y = kMenuTop - 40; y < kMenuBottom + 40; ++y)
-    for (int x = 0; x < kMenuRight + 60; ++x) {
-      const float inX = SmoothStep(kMenuLeft - 40.0f, float(kMenuLeft), x) * (1.0f - SmoothStep(float(kMenuRight), kMenuRight + 60.0f, x));
-      const float inY = SmoothStep(kMenuTop - 40.0f, float(kMenuTop), y) * (1.0f - SmoothStep(float(kMenuBottom), kMenuBottom + 40.0f, y));
+  const float cx = (kMenuLeft + kMenuRight) * 0.5f, cy = (kMenuTop + kMenuBottom) * 0.5f;
+  const float rx = (kMenuRight - kMenuLeft) * 0.5f + 120.0f, ry = (kMenuBottom - kMenuTop) * 0.5f + 90.0f;
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x) {
+      const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      const float inside = 1.0f - SmoothStep(0.45f, 1.0f, std::sqrt(dx * dx + dy * dy));
       Colour& c = canvas.at(x, y);
-      c = Mix(c, c * 0.72f, inX * inY);
+      c = Mix(c, c * 0.7f, inside);
     }
 }
 
