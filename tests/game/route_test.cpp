@@ -180,7 +180,10 @@ TEST_F(RouteTest, DeathHopPassesThroughTheFloorAndCostsALife) {
   ASSERT_TRUE(game.RunUntil(GameStep::Frame));
   ASSERT_TRUE(RunUntil(game, [] { return dying == 1; }, 10));
   EXPECT_EQ(Get(fallSpeed), -26);
-  EXPECT_FALSE(RunUntil(game, [] { return false; }, 200));
+  const int32_t hopY = Get(playerY);
+  int32_t highest = hopY;
+  EXPECT_FALSE(RunUntil(game, [] { return false; }, 200, [&highest] { highest = std::min(highest, Get(playerY)); }));
+  EXPECT_EQ(highest, hopY - 351);
   EXPECT_EQ(game.next, GameStep::SetUpLevel);
   EXPECT_EQ(lives, 2);
   EXPECT_GT(Get(playerY), 650);
