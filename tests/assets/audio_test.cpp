@@ -132,11 +132,12 @@ struct ModuleCase {
   const EmbeddedAsset* asset;
   const char* type;
   double minimumSeconds;
+  int rowsPerSecond;  // rows that last one second at the tune's speed and tempo
 };
 
 const ModuleCase ModuleCases[] = {
-    {"TitleMusic", &TitleMusic, "mod", 40.0},
-    {"GameMusic", &GameMusic, "xm", 60.0},
+    {"TitleMusic", &TitleMusic, "mod", 40.0, 8},
+    {"GameMusic", &GameMusic, "xm", 60.0, 6},
 };
 
 constexpr int RenderRate = 44100;
@@ -175,22 +176,103 @@ TEST(MusicModules, LoadAsFourChannelTunesOfTheRightFormatAndLength) {
   }
 }
 
+// The starts of the tenth-of-a-second stretches, counted from one second before the loop point,
+// that are far quieter than the tune usually is. Played straight through rather than seeking:
+// libopenmpt does not restart notes already sounding at a seek target unless told to, which
+// fakes a gap after the seek.
+std::vector<double> QuietMomentsAroundTheLoop(const std::vector<unsigned char>& bytes) {
+  openmpt::module module(bytes.data(), bytes.size());
+  module.set_repeat_count(-1);
+  const double length = module.get_duration_seconds();
+  const std::vector<float> played = Render(module, length + 1.0);
+  EXPECT_EQ(played.size(), static_cast<std::size_t>((length + 1.0) * RenderRate));
+  if (played.size() < static_cast<std::size_t>(2 * RenderRate)) return {0.0};
+  constexpr std::size_t Window = RenderRate / 10;
+  const auto rms = [&](std::size_t from) {
+    double sum = 0;
+    for (std::size_t i = from; i < from + Window; ++i) sum += static_cast<double>(played[i]) * played[i];
+    return std::sqrt(sum / Window);
+  };
+  std::vector<double> levels;
+  for (std::size_t from = 0; from + Window <= played.size(); from += Window) levels.push_back(rms(from));
+  std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+  // Release tails keep a rest above any fixed floor, so quiet is judged against the tune itself;
+  // the quietest stretches of both tunes stay above 60 % of their median.
+  const double floor = 0.4 * levels[levels.size() / 2];
+  std::vector<double> quiet;
+  const std::size_t seam = played.size() - 2 * RenderRate;
+  for (std::size_t from = seam; from + Window <= played.size(); from += Window)
+    if (rms(from) < floor) quiet.push_back(static_cast<double>(from - seam) / RenderRate);
+  return quiet;
+}
+
+std::vector<unsigned char> Bytes(const EmbeddedAsset& asset) { return {asset.data, asset.data + asset.size}; }
+
+void Put16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
+  b[at] = v & 0xFF;
+  b[at + 1] = (v >> 8) & 0xFF;
+}
+
+// The module with one more position at the end of its order: `rows` rows in which every
+// channel stops (volume 0 in a MOD, key off in an XM) and nothing new starts.
+std::vector<unsigned char> WithRestAtTheEnd(const ModuleCase& c) {
+  std::vector<unsigned char> b = Bytes(*c.asset);
+  const int rows = c.rowsPerSecond;
+  if (std::string(c.type) == "mod") {
+    constexpr std::size_t Length = 950, Order = 952, Patterns = 1084, PatternBytes = 1024;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < 128; ++i) count = std::max<std::size_t>(count, b[Order + i] + 1u);
+    std::vector<unsigned char> rest(PatternBytes, 0);
+    for (int channel = 0; channel < 4; ++channel) rest[channel * 4 + 2] = 0x0C;  // C00: volume 0
+    rest[(rows - 1) * 16 + 2] = 0x0D;                                            // D00: next position
+    b.insert(b.begin() + static_cast<std::ptrdiff_t>(Patterns + count * PatternBytes), rest.begin(), rest.end());
+    b[Order + b[Length]] = static_cast<unsigned char>(count);
+    ++b[Length];
+    return b;
+  }
+  constexpr std::size_t Header = 60, Length = 64, PatternCount = 70, Order = 80;
+  const unsigned count = Le16(&b[PatternCount]);
+  std::size_t at = Header + Le32(&b[Header]);
+  for (unsigned p = 0; p < count; ++p) at += Le32(&b[at]) + Le16(&b[at + 7]);
+  std::vector<unsigned char> rest = {9, 0, 0, 0, 0, static_cast<unsigned char>(rows), 0, 0, 0};
+  for (int channel = 0; channel < 4; ++channel) rest.insert(rest.end(), {0x81, 97});  // key off
+  for (int cell = 4; cell < rows * 4; ++cell) rest.push_back(0x80);                  // an empty cell
+  Put16(rest, 7, static_cast<unsigned>(rest.size() - 9));
+  b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), rest.begin(), rest.end());
+  b[Order + Le16(&b[Length])] = static_cast<unsigned char>(count);
+  Put16(b, Length, Le16(&b[Length]) + 1);
+  Put16(b, PatternCount, count + 1);
+  return b;
+}
+
+std::string Seconds(const std::vector<double>& times) {
+  std::ostringstream text;
+  for (double t : times) text << ' ' << t << " s";
+  return text.str();
+}
+
 TEST(MusicModules, RunOnWithoutAGapWhereTheyStartOver) {
   for (const ModuleCase& c : ModuleCases) {
     SCOPED_TRACE(c.name);
-    openmpt::module module(c.asset->data, c.asset->size);
-    module.set_repeat_count(-1);
-    // Played straight through rather than seeking, so every note sounds as it would in the game.
-    const double length = module.get_duration_seconds();
-    const std::vector<float> played = Render(module, length + 1.0);
-    ASSERT_EQ(played.size(), static_cast<std::size_t>((length + 1.0) * RenderRate));
-    const std::vector<float> seam(played.end() - 2 * RenderRate, played.end());
-    constexpr std::size_t Window = RenderRate / 10;
-    for (std::size_t from = 0; from + Window <= seam.size(); from += Window) {
-      double sum = 0;
-      for (std::size_t i = from; i < from + Window; ++i) sum += static_cast<double>(seam[i]) * seam[i];
-      EXPECT_GT(std::sqrt(sum / Window), 0.01) << "silence at " << from / static_cast<double>(RenderRate) << " s";
-    }
+    const std::vector<double> quiet = QuietMomentsAroundTheLoop(Bytes(*c.asset));
+    EXPECT_TRUE(quiet.empty()) << "quiet around the loop point (which is at 1 s) at" << Seconds(quiet);
+  }
+}
+
+TEST(MusicModules, GapCheckHearsASecondOfRestBeforeTheLoop) {
+  for (const ModuleCase& c : ModuleCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<unsigned char> rested = WithRestAtTheEnd(c);
+    std::ostringstream log;
+    const openmpt::module module(rested.data(), rested.size(), log);
+    EXPECT_EQ(log.str().find("arning"), std::string::npos) << log.str();
+    const double length = openmpt::module(c.asset->data, c.asset->size).get_duration_seconds();
+    EXPECT_NEAR(module.get_duration_seconds(), length + 1.0, 0.01);
+
+    const std::vector<double> quiet = QuietMomentsAroundTheLoop(rested);
+    // The tails of the stopped notes may fill the start of the rest, never its end.
+    EXPECT_GE(quiet.size(), 3u) << "heard only" << Seconds(quiet);
+    for (double t : quiet) EXPECT_LT(t, 1.0) << "the tune after the loop point is quiet";
   }
 }
 
