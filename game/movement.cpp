@@ -23,7 +23,9 @@ constexpr int32_t DriftDrawMax = 10;
 constexpr int32_t DriftRightDraw = 5;
 constexpr int32_t DriftLeftDraw = 10;
 
-void Add(SharedWord& word, int32_t amount) { Set(word, Get(word) + amount); }
+void Add(SharedWord& word, int32_t amount) {
+  Set(word, Get(word) + amount);
+}
 
 int32_t StepTowardZero(int32_t value) {
   if (value > 0) return value - 1;
@@ -32,7 +34,9 @@ int32_t StepTowardZero(int32_t value) {
 }
 
 // The walking animation and the launch impulse's decay follow the frame rate as well.
-bool OnDividerFrame() { return Get(frameDivider) == 0; }
+bool OnDividerFrame() {
+  return Get(frameDivider) == 0;
+}
 
 void StepWalkFrame() {
   if (OnDividerFrame()) Set(walkFrame, (Get(walkFrame) + 1) % WalkFrames);

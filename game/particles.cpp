@@ -66,7 +66,9 @@ void WalkDeleting(std::vector<Particle>& list, Keep keep) {
   list.resize(kept);
 }
 
-void AddSparkle(int32_t x, int32_t y) { sparkles.push_back(Particle{.frame = 0, .x = x, .y = y}); }
+void AddSparkle(int32_t x, int32_t y) {
+  sparkles.push_back(Particle{.frame = 0, .x = x, .y = y});
+}
 
 // x is drawn before y: the order of the random draws is part of the game's behaviour.
 void AddSparkleAround(int32_t left, int32_t spreadX, int32_t top, int32_t spreadY) {
@@ -78,7 +80,8 @@ void AddSparkleAround(int32_t left, int32_t spreadX, int32_t top, int32_t spread
 bool AnimateSparkle(Particle& sparkle, bool stepOn) {
   if (stepOn) sparkle.frame += 1;
   if (sparkle.frame == SparkleGone) return false;
-  DrawSheetCell(sparkle.frame * SparkleSize, SparkleRowY, SparkleSize, SparkleSize, sparkle.x, sparkle.y);
+  DrawSheetCell(sparkle.frame * SparkleSize, SparkleRowY, SparkleSize, SparkleSize, sparkle.x,
+                sparkle.y);
   return true;
 }
 
@@ -86,7 +89,8 @@ bool AnimateBurst(Particle& burst, bool stepOn) {
   if (stepOn) burst.frame += 1;
   if (burst.frame == BurstGone) return false;
   DrawSheetCell(burst.frame * BurstSize, BurstRowY, BurstSize, BurstSize, burst.x, burst.y);
-  for (int i = 0; i < SparklesPerBurst; ++i) AddSparkleAround(burst.x, BurstSize, burst.y, BurstSize);
+  for (int i = 0; i < SparklesPerBurst; ++i)
+    AddSparkleAround(burst.x, BurstSize, burst.y, BurstSize);
   return true;
 }
 
@@ -151,7 +155,8 @@ void AnimateSparkles() {
 
 void AddTrailSparkles() {
   for (int i = 0; i < TrailCount; ++i)
-    AddSparkleAround(Get(playerX) - TrailOffsetX, TrailSpreadX, Get(playerY) + TrailOffsetY, TrailSpreadY);
+    AddSparkleAround(Get(playerX) - TrailOffsetX, TrailSpreadX, Get(playerY) + TrailOffsetY,
+                     TrailSpreadY);
 }
 
 void AnimateBursts() {

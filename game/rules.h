@@ -34,7 +34,9 @@ constexpr int32_t EmptyTile = 0;
 // says; the shift floors toward minus infinity, which C++20 guarantees for signed values.
 constexpr int32_t CellShift = 5;
 constexpr int32_t CellSize = 32;
-constexpr int32_t CellOf(int32_t pixel) { return pixel >> CellShift; }
+constexpr int32_t CellOf(int32_t pixel) {
+  return pixel >> CellShift;
+}
 
 // The player's 30 x 31 frames in the sprite sheet's top row, by x.
 constexpr int32_t PlayerWidth = 30;

@@ -11,9 +11,9 @@ using namespace tiles;
 
 namespace {
 
-constexpr int32_t ProbeOffsetX = 16;       // the probes look at the column holding playerX + 16
-constexpr int32_t AheadReach = 48;        // two columns' worth, for the cell beside the body
-constexpr int32_t WallStop = 21;           // how close to the wall's cell edge the player may come
+constexpr int32_t ProbeOffsetX = 16;  // the probes look at the column holding playerX + 16
+constexpr int32_t AheadReach = 48;    // two columns' worth, for the cell beside the body
+constexpr int32_t WallStop = 21;      // how close to the wall's cell edge the player may come
 constexpr int32_t WallStep = 3;
 constexpr int32_t LaunchSpeed = -28;
 constexpr int32_t LaunchPush = 15;
@@ -31,7 +31,9 @@ void SetTileAbove(int32_t col, int32_t rowAbove, int32_t code) {
 }
 
 // The column of the cell that the tile effects change, by the fixed 32-pixel cells.
-int32_t EffectColumn() { return CellOf(Get(playerX) + ProbeOffsetX); }
+int32_t EffectColumn() {
+  return CellOf(Get(playerX) + ProbeOffsetX);
+}
 
 void ProbeBelow() {
   const int32_t y = Get(playerY);
@@ -60,19 +62,31 @@ void Launch(int32_t push) {
 // A turning dish throws the way it points, then turns: up, right, left, up again.
 int32_t LaunchAndTurn(int32_t dish) {
   switch (dish) {
-    case 234: Launch(0); return 235;
-    case 235: Launch(LaunchPush); return 233;
+    case 234:
+      Launch(0);
+      return 235;
+    case 235:
+      Launch(LaunchPush);
+      return 233;
     case 233:
-    default: Launch(-LaunchPush); return 234;
+    default:
+      Launch(-LaunchPush);
+      return 234;
   }
 }
 
 void LaunchFixed(int32_t dish) {
   switch (dish) {
-    case 236: Launch(-LaunchPush); break;
-    case 237: Launch(0); break;
+    case 236:
+      Launch(-LaunchPush);
+      break;
+    case 237:
+      Launch(0);
+      break;
     case 238:
-    default: Launch(LaunchPush); break;
+    default:
+      Launch(LaunchPush);
+      break;
   }
 }
 

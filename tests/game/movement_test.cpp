@@ -13,7 +13,8 @@ class MovementTest : public GameTest {
     Set(snowEnabled, 0);
     StartTickThread(GameTick);
     Set(storyDone, 1);
-    Set(frameDivider, 1);  // walking frames and the impulse's decay stay put unless a test wants them
+    Set(frameDivider,
+        1);  // walking frames and the impulse's decay stay put unless a test wants them
     Set(playerX, 300);
     Set(playerY, 300);
     Set(facingRight, 1);
@@ -233,7 +234,7 @@ TEST_F(MovementTest, JumpIsRefusedUnlessReadyAndNotJumping) {
 TEST_F(MovementTest, SpaceJumpsOnlyWithAJoystick) {
   struct Case {
     bool joystick;
-    int key;             // 0: none
+    int key;  // 0: none
     uint32_t buttons;
     bool jumps;
   };
@@ -250,7 +251,8 @@ TEST_F(MovementTest, SpaceJumpsOnlyWithAJoystick) {
     if (c.key) Hold(c.key);
     StandReady();
     Tick();
-    EXPECT_EQ(Get(jumping), c.jumps ? 1 : 0) << c.joystick << " key " << c.key << " buttons " << c.buttons;
+    EXPECT_EQ(Get(jumping), c.jumps ? 1 : 0)
+        << c.joystick << " key " << c.key << " buttons " << c.buttons;
   }
 }
 
@@ -260,7 +262,8 @@ TEST_F(MovementTest, JoystickWalksOnlyWhenPresent) {
     int dirX;
     int32_t step;
   };
-  for (const Case& c : {Case{true, 1, 3}, Case{true, -1, -3}, Case{true, 0, 0}, Case{false, 1, 0}}) {
+  for (const Case& c :
+       {Case{true, 1, 3}, Case{true, -1, -3}, Case{true, 0, 0}, Case{false, 1, 0}}) {
     TestResetInput();
     TestSetJoystick(true, c.dirX, 0, 0);
     PollJoystick();
@@ -306,10 +309,8 @@ TEST_F(MovementTest, SlideDecaysEveryFifthTickOnIceOnly) {
     std::vector<int32_t> steps;
   };
   const Case cases[] = {
-      {167, {5, 5, 5, 5, 4, 4, 4, 4, 4, 3}},
-      {169, {5, 5, 5, 5, 4, 4, 4, 4, 4, 3}},
-      {166, std::vector<int32_t>(10, 0)},
-      {170, std::vector<int32_t>(10, 0)},
+      {167, {5, 5, 5, 5, 4, 4, 4, 4, 4, 3}}, {169, {5, 5, 5, 5, 4, 4, 4, 4, 4, 3}},
+      {166, std::vector<int32_t>(10, 0)},    {170, std::vector<int32_t>(10, 0)},
       {0, std::vector<int32_t>(10, 0)},
   };
   for (const Case& c : cases) {
@@ -322,7 +323,8 @@ TEST_F(MovementTest, SlideDecaysEveryFifthTickOnIceOnly) {
   Set(slideSpeed, -2);
   Set(tileBelow, 167);
   iceDivider = 0;
-  EXPECT_EQ(StepsOfX(15), (std::vector<int32_t>{-2, -2, -2, -2, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(StepsOfX(15),
+            (std::vector<int32_t>{-2, -2, -2, -2, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(MovementTest, LaunchImpulseDecaysOnlyOnTicksWhenTheFrameDividerIsZero) {
@@ -333,11 +335,8 @@ TEST_F(MovementTest, LaunchImpulseDecaysOnlyOnTicksWhenTheFrameDividerIsZero) {
     int32_t pushAfter;
   };
   const Case cases[] = {
-      {15, 1, {15, 15, 15}, 15},
-      {15, 0, {15, 14, 13}, 12},
-      {-15, 0, {-15, -14, -13}, -12},
-      {-2, 0, {-2, -1, 0}, 0},
-      {1, 0, {1, 0, 0}, 0},
+      {15, 1, {15, 15, 15}, 15}, {15, 0, {15, 14, 13}, 12}, {-15, 0, {-15, -14, -13}, -12},
+      {-2, 0, {-2, -1, 0}, 0},   {1, 0, {1, 0, 0}, 0},
   };
   for (const Case& c : cases) {
     Set(frameDivider, c.divider);
@@ -354,7 +353,8 @@ TEST_F(MovementTest, SnowflakeWrapsFromBelow600ToTheTop) {
     int32_t speed;
     bool wraps;
   };
-  for (const Case& c : {Case{598, 2, false}, Case{599, 2, true}, Case{597, 3, false}, Case{600, 1, true}}) {
+  for (const Case& c :
+       {Case{598, 2, false}, Case{599, 2, true}, Case{597, 3, false}, Case{600, 1, true}}) {
     for (SnowFlake& flake : snowflakes) {
       Set(flake.x, 400);
       Set(flake.y, c.y);

@@ -79,7 +79,8 @@ TEST_F(ParticlesTest, SparkleLivesEighteenToTwentyFrames) {
       AnimateSparkles();
       if (sparkles.empty()) break;
       ++drawn;
-      if (pictures.empty() || pictures.back() != sparkles[0].frame) pictures.push_back(sparkles[0].frame);
+      if (pictures.empty() || pictures.back() != sparkles[0].frame)
+        pictures.push_back(sparkles[0].frame);
     }
     EXPECT_EQ(drawn, c.framesDrawn) << c.dividerWhenMade;
     EXPECT_EQ(pictures.back(), 6);
@@ -159,7 +160,7 @@ TEST_F(ParticlesTest, DeletingDuringTheWalkStillStepsTheNextElementAndKeepsTheOr
   EXPECT_EQ(sparkles[1].x, 300);
   EXPECT_EQ(sparkles[1].frame, 1);
   EXPECT_EQ(DrawnCells(), (std::vector<DrawnCell>{{SheetRow::Glitter, 3, 100, 10},
-                                                   {SheetRow::Glitter, 1, 300, 10}}));
+                                                  {SheetRow::Glitter, 1, 300, 10}}));
 
   TestClearBackBuffer(0);
   sparkles.clear();
@@ -170,7 +171,8 @@ TEST_F(ParticlesTest, DeletingDuringTheWalkStillStepsTheNextElementAndKeepsTheOr
   EXPECT_EQ(bursts[0].frame, 3);
   EXPECT_EQ(sparkles.size(), 4u);  // only the survivor sheds
   const std::vector<DrawnCell> drawn = DrawnCells();
-  EXPECT_NE(std::find(drawn.begin(), drawn.end(), DrawnCell{SheetRow::Burst, 3, 100, 200}), drawn.end());
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), DrawnCell{SheetRow::Burst, 3, 100, 200}),
+            drawn.end());
 }
 
 TEST_F(ParticlesTest, BurstLivesTwentyFourToTwentyNineFramesAndShedsFourSparklesEach) {
@@ -247,7 +249,8 @@ TEST_F(ParticlesTest, StartBurstsLieWithin32PixelsOfThePlayerAtAnyPicture) {
   EXPECT_EQ(maxX, 352);
   EXPECT_EQ(minY, 224);
   EXPECT_EQ(maxY, 288);
-  EXPECT_TRUE(std::all_of(std::begin(pictures), std::end(pictures), [](bool seen) { return seen; }));
+  EXPECT_TRUE(
+      std::all_of(std::begin(pictures), std::end(pictures), [](bool seen) { return seen; }));
 }
 
 TEST_F(ParticlesTest, TrailAddsFiveSparklesUnderThePlayerEveryFrameDrawnFromTheNext) {
@@ -335,7 +338,8 @@ TEST_F(ParticlesTest, SnowflakeCellFollowsItsSpeedAndOffScreenFlakesShowNothing)
   }
   const struct {
     int32_t x, y, speed;
-  } placed[] = {{100, 100, 3}, {200, 100, 2}, {300, 100, 1}, {-16, 200, 3}, {400, 600, 3}, {-8, 300, 2}};
+  } placed[] = {{100, 100, 3}, {200, 100, 2}, {300, 100, 1},
+                {-16, 200, 3}, {400, 600, 3}, {-8, 300, 2}};
   for (size_t i = 0; i < std::size(placed); ++i) {
     Set(snowflakes[i].x, placed[i].x);
     Set(snowflakes[i].y, placed[i].y);
@@ -344,9 +348,9 @@ TEST_F(ParticlesTest, SnowflakeCellFollowsItsSpeedAndOffScreenFlakesShowNothing)
   Set(snowEnabled, 1);
   DrawSnow();
   EXPECT_EQ(DrawnCells(), (std::vector<DrawnCell>{{SheetRow::Snow, 0, 100, 100},
-                                                   {SheetRow::Snow, 1, 200, 100},
-                                                   {SheetRow::Snow, 2, 300, 100},
-                                                   {SheetRow::Snow, 1, 0, 300}}));
+                                                  {SheetRow::Snow, 1, 200, 100},
+                                                  {SheetRow::Snow, 2, 300, 100},
+                                                  {SheetRow::Snow, 1, 0, 300}}));
   EXPECT_EQ(PixelsOf(SheetRow::Snow, 1), 16 * 16 + 8 * 16);
 
   TestClearBackBuffer(0);

@@ -78,7 +78,8 @@ TEST_F(RouteTest, RouteWalksJumpsHitsAWallRidesADishCollectsEverythingAndLeaves)
   ASSERT_EQ(Get(storyDone), 1);
 
   // Walk along the floor over the first present.
-  ASSERT_TRUE(RunUntil(game, [] { return Get(playerX) >= 140; }, 60));
+  ASSERT_TRUE(RunUntil(
+      game, [] { return Get(playerX) >= 140; }, 60));
   EXPECT_EQ(Get(playerY), 512);
   EXPECT_EQ(score, 10);
   EXPECT_EQ(Cell(3, 16), 0);
@@ -89,14 +90,16 @@ TEST_F(RouteTest, RouteWalksJumpsHitsAWallRidesADishCollectsEverythingAndLeaves)
   Hold(KeyUp);
   game.RunFrames(1);
   Hold(KeyUp, false);
-  ASSERT_TRUE(RunUntil(game, [] { return Get(jumpReady) == 1; }, 60, watchHeight));
+  ASSERT_TRUE(RunUntil(
+      game, [] { return Get(jumpReady) == 1; }, 60, watchHeight));
   EXPECT_EQ(highest, 512 - 78);
   EXPECT_EQ(Get(playerY), 448);
 
   // On along the platform, over the second present, until the wall stops the walk.
   int32_t rightmost = 0;
   auto watchX = [&rightmost] { rightmost = std::max(rightmost, Get(playerX)); };
-  ASSERT_FALSE(RunUntil(game, [] { return Get(playerY) != 448; }, 60, watchX));
+  ASSERT_FALSE(RunUntil(
+      game, [] { return Get(playerY) != 448; }, 60, watchX));
   EXPECT_EQ(score, 20);
   EXPECT_LE(rightmost, 10 * 32 - 17);  // the body never enters the wall's column
   EXPECT_GE(Get(playerX), 10 * 32 - 30);
@@ -106,7 +109,8 @@ TEST_F(RouteTest, RouteWalksJumpsHitsAWallRidesADishCollectsEverythingAndLeaves)
   Hold(KeyUp);
   game.RunFrames(1);
   Hold(KeyUp, false);
-  ASSERT_TRUE(RunUntil(game, [] { return Get(fallSpeed) == -28; }, 120));
+  ASSERT_TRUE(RunUntil(
+      game, [] { return Get(fallSpeed) == -28; }, 120));
   EXPECT_GT(Get(playerX), 10 * 32);
   EXPECT_EQ(Get(jumping), 1);
   const int32_t launchY = Get(playerY);
@@ -114,14 +118,18 @@ TEST_F(RouteTest, RouteWalksJumpsHitsAWallRidesADishCollectsEverythingAndLeaves)
 
   // The dish throws 406 pixels up; the walk carries the player onto the high ledge.
   highest = 1000;
-  ASSERT_TRUE(RunUntil(game, [] { return Get(jumpReady) == 1; }, 80, watchHeight));
+  ASSERT_TRUE(RunUntil(
+      game, [] { return Get(jumpReady) == 1; }, 80, watchHeight));
   EXPECT_EQ(highest, launchY - 406);
   EXPECT_EQ(Get(playerY), 128);
 
   // The last present opens the exit; touching the star completes the level.
   bool sawExitOpen = false;
-  auto watchExit = [&sawExitOpen] { sawExitOpen = sawExitOpen || (exitOpen == 1 && Cell(20, 4) == 229); };
-  EXPECT_FALSE(RunUntil(game, [] { return false; }, 100, watchExit));
+  auto watchExit = [&sawExitOpen] {
+    sawExitOpen = sawExitOpen || (exitOpen == 1 && Cell(20, 4) == 229);
+  };
+  EXPECT_FALSE(RunUntil(
+      game, [] { return false; }, 100, watchExit));
   ASSERT_EQ(game.next, GameStep::SetUpLevel);
   EXPECT_TRUE(sawExitOpen);
   EXPECT_EQ(score, 30);
@@ -132,7 +140,9 @@ TEST_F(RouteTest, RouteWalksJumpsHitsAWallRidesADishCollectsEverythingAndLeaves)
   const auto sounds = fake_sound::CallsOf("FSOUND_PlaySound");
   ASSERT_FALSE(sounds.empty());
   EXPECT_EQ(sounds.back().slot, ConfirmSlot);
-  EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [](const SoundCall& s) { return s.slot == PresentSlot; }), 3);
+  EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(),
+                          [](const SoundCall& s) { return s.slot == PresentSlot; }),
+            3);
 
   // The next level starts on its own start tile with its own presents and fresh particles.
   ClearKeys();
@@ -178,11 +188,13 @@ TEST_F(RouteTest, DeathHopPassesThroughTheFloorAndCostsALife) {
   WriteLevel(0, rows, {{'S', 254}, {'x', 200}, {'#', 97}});
   Lockstep game(60);
   ASSERT_TRUE(game.RunUntil(GameStep::Frame));
-  ASSERT_TRUE(RunUntil(game, [] { return dying == 1; }, 10));
+  ASSERT_TRUE(RunUntil(
+      game, [] { return dying == 1; }, 10));
   EXPECT_EQ(Get(fallSpeed), -26);
   const int32_t hopY = Get(playerY);
   int32_t highest = hopY;
-  EXPECT_FALSE(RunUntil(game, [] { return false; }, 200, [&highest] { highest = std::min(highest, Get(playerY)); }));
+  EXPECT_FALSE(RunUntil(
+      game, [] { return false; }, 200, [&highest] { highest = std::min(highest, Get(playerY)); }));
   EXPECT_EQ(highest, hopY - 351);
   EXPECT_EQ(game.next, GameStep::SetUpLevel);
   EXPECT_EQ(lives, 2);

@@ -22,9 +22,9 @@ struct SheetRowLayout {
 
 inline const std::vector<SheetRowLayout>& SheetLayout() {
   static const std::vector<SheetRowLayout> layout = {
-      {SheetRow::Player, 0, 30, 31, 8}, {SheetRow::Snow, 31, 16, 16, 3},
+      {SheetRow::Player, 0, 30, 31, 8},   {SheetRow::Snow, 31, 16, 16, 3},
       {SheetRow::Glitter, 47, 16, 16, 7}, {SheetRow::Burst, 63, 32, 32, 5},
-      {SheetRow::SwirlA, 95, 64, 64, 4}, {SheetRow::SwirlB, 159, 64, 64, 3},
+      {SheetRow::SwirlA, 95, 64, 64, 4},  {SheetRow::SwirlB, 159, 64, 64, 3},
   };
   return layout;
 }
@@ -55,10 +55,16 @@ inline std::string ProbeSheetBmp() {
     for (int cell = 0; cell < layout.cells; ++cell)
       for (int y = 0; y < layout.cellHeight; ++y)
         for (int x = 0; x < layout.cellWidth; ++x)
-          pixels[(layout.top + y) * width + cell * layout.cellWidth + x] = CellColour(layout.row, cell);
+          pixels[(layout.top + y) * width + cell * layout.cellWidth + x] =
+              CellColour(layout.row, cell);
   std::string bmp;
-  auto put32 = [&bmp](uint32_t v) { for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i)); };
-  auto put16 = [&bmp](uint16_t v) { bmp += static_cast<char>(v & 0xFF); bmp += static_cast<char>(v >> 8); };
+  auto put32 = [&bmp](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i));
+  };
+  auto put16 = [&bmp](uint16_t v) {
+    bmp += static_cast<char>(v & 0xFF);
+    bmp += static_cast<char>(v >> 8);
+  };
   bmp += "BM";
   put32(54 + rowBytes * height);
   put32(0);

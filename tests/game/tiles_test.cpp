@@ -77,8 +77,8 @@ TEST_F(TilesTest, ProbesReadBelowBodyAndAheadByTheProbeColumnRule) {
       {100, 1, 1, 0, 113, 103, 104},    // y 1 is the top row
       {100, 0, 1, 0, 0, 0, 0},          // no probe at y 0 or above
       {100, -40, 1, 0, 0, 0, 0},
-      {100, 100, 1, 1, 0, 133, 0},      // dying: only the body probe runs
-      {100, 192, 1, 0, 0, 0, 0},        // below the last row the grid reads 0
+      {100, 100, 1, 1, 0, 133, 0},  // dying: only the body probe runs
+      {100, 192, 1, 0, 0, 0, 0},    // below the last row the grid reads 0
   };
   for (const Case& c : cases) {
     PutPlayer(c.x, c.y);
@@ -123,14 +123,11 @@ TEST_F(TilesTest, WallAheadStopsThePlayerThreePixelsAFrameAndKillsTheSlide) {
   };
   const Case cases[] = {
       {145, 1, 111, 0, 108, 0},  // limit 107: a step of 3, not a jump to the limit
-      {145, 1, 108, 0, 105, 0},
-      {145, 1, 107, 0, 107, 0},  // at the limit: only the slide stops
-      {192, 0, 49, 0, 52, 0},    // limit 53
-      {145, 0, 53, 0, 53, 0},
-      {145, 0, 15, 0, 15, 0},    // below 16 the limit is -11: no push
-      {169, 0, 82, 0, 85, 0},    // ice is a wall too
-      {144, 1, 111, 0, 111, 5},
-      {193, 1, 111, 0, 111, 5},
+      {145, 1, 108, 0, 105, 0}, {145, 1, 107, 0, 107, 0},  // at the limit: only the slide stops
+      {192, 0, 49, 0, 52, 0},                              // limit 53
+      {145, 0, 53, 0, 53, 0},   {145, 0, 15, 0, 15, 0},    // below 16 the limit is -11: no push
+      {169, 0, 82, 0, 85, 0},                              // ice is a wall too
+      {144, 1, 111, 0, 111, 5}, {193, 1, 111, 0, 111, 5},
       {145, 1, 111, 1, 111, 5},  // no stop while dying
   };
   for (const Case& c : cases) {
@@ -462,7 +459,8 @@ TEST_F(TilesTest, FallingBelow650CostsALife) {
     int32_t y, dyingNow;
     bool out;
   };
-  for (const Case& c : {Case{650, 0, false}, Case{651, 0, true}, Case{700, 1, true}, Case{-900, 0, false}}) {
+  for (const Case& c :
+       {Case{650, 0, false}, Case{651, 0, true}, Case{700, 1, true}, Case{-900, 0, false}}) {
     lives = 3;
     dying = c.dyingNow;
     Set(playerY, c.y);
