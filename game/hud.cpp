@@ -56,7 +56,11 @@ void DrawHud() {
   SetColour(RateColour);
   // The two rate texts keep the canvas's default font.
   WriteAt(730, 0, "FPS> " + lastFps);
-  WriteAt(500, 0, "Keyboard Refreshrate: " + IntToDecimal(GetTickRate()) + " Hz");
+  // Written in pieces (the position advances) so the frame builds no text on the heap.
+  CanvasMoveTo(500, 0);
+  CanvasWriteText("Keyboard Refreshrate: ");
+  CanvasWriteText(IntToDecimal(GetTickRate()));
+  CanvasWriteText(" Hz");
   CanvasSelectFont(FontHandleOf(HudFont));
   SetColour(ScoreColour);
   WriteAt(10, 10, "Punkte: " + IntToDecimal(score));
