@@ -99,10 +99,12 @@ void GameMain() {
 }
 
 // A tick thread left running after the tenth level polls the keyboard and walks the
-// snowflakes, so it ends before the devices it uses are released.
+// snowflakes, so it ends before the devices it uses are released. The fonts go last, so a
+// leak checker sees a clean exit.
 void ShutDown() {
   StopAndAwaitTickThread();
   ShutdownServices();
+  CloseFonts();
 }
 
 void EndProgram() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "assets/assets.h"
 #include "game/game.h"
 #include "game/state.h"
 #include "platform/canvas.h"
@@ -17,6 +18,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/video.h"
+#include "support/level_file.h"
 #include "ticker/ticker.h"
 
 using ::testing::AllOf;
@@ -68,9 +70,24 @@ void IncompleteLibraryBesideTheProgram(const std::filesystem::path& folder) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
+// A silent sound library and a first level: everything a normal start needs.
+void PrepareNormalStart() {
+  UseHeadlessDrivers();
+  const std::filesystem::path folder = ChildFolder(::getppid());
+  std::filesystem::copy_file(SILENT_SOUND_LIBRARY, folder / SoundLibraryFileName,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(folder / "dat");
+  LevelFileSpec level;
+  level.rows = std::vector<std::vector<uint8_t>>(19, std::vector<uint8_t>(25, 0));
+  level.rows[17][2] = 254;
+  level.rows[18] = std::vector<uint8_t>(25, 98);
+  WriteFile((folder / "dat" / "Zavid.map0").string(), LevelFileBytes(level));
+  TestSetProgramFolder(folder.string() + "/");
+}
+
 // The checks of a normal start, as an exit code: 0 when all hold, else the failed check.
 int NormalStartReachesFirstFrame() {
-  UseHeadlessDrivers();
+  PrepareNormalStart();
   TestSetFramePacing(false);
   TestRecordMessageBoxes(true);
   SetTickerManualMode(true);
@@ -96,7 +113,7 @@ int NormalStartReachesFirstFrame() {
 
 // A tick thread still running at the exit ends before the services are released.
 int ShutDownStopsTheTickThread() {
-  UseHeadlessDrivers();
+  PrepareNormalStart();
   TestSetFramePacing(false);
   if (StartUp() != GameStep::TitleEntry) return 10;
   StartTickThread(GameTick);
@@ -110,7 +127,7 @@ int ShutDownStopsTheTickThread() {
 }
 
 [[noreturn]] void CloseRequestDuringAFrame() {
-  UseHeadlessDrivers();
+  PrepareNormalStart();
   TestSetFramePacing(false);
   if (StartUp() != GameStep::TitleEntry) std::exit(10);
   RunStep(GameStep::TitleEntry);
@@ -144,7 +161,10 @@ TEST_F(StartUpTest, AnIncompleteSoundLibraryIsReportedAndNeverCalled) {
 
 TEST_F(StartUpTest, ANormalStartReachesTheFirstFrameOfPlay) {
   EXPECT_EXIT(std::exit(NormalStartReachesFirstFrame()), ExitedWithCode(0),
-              Not(HasSubstr("Error")));
+              AllOf(HasSubstr("FSOUND_Init(44100, 32, 0)\n"
+                              "FSOUND_Sample_Load(1, 0x8000, " + std::to_string(PresentSound.size) + ")\n"),
+                    HasSubstr("FSOUND_Sample_Load(6, 0x8000, " + std::to_string(SelectSound.size) + ")\n"),
+                    Not(HasSubstr("Error"))));
 }
 
 TEST_F(StartUpTest, ShutDownStopsAndAwaitsARunningTickThread) {

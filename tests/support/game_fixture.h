@@ -32,6 +32,9 @@ class GameTest : public ::testing::Test {
     CreatePointFont(1, "Arial", 16, FontBold);
   }
 
+  // The fonts hold memory of SDL_ttf that nothing else would release before the process ends.
+  static void TearDownTestSuite() { CloseFonts(); }
+
   void SetUp() override {
     StopAndAwaitTickThread();
     SetTickerManualMode(true);
