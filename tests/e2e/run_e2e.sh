@@ -18,6 +18,7 @@ trap cleanup EXIT
 
 fail() {
   echo "e2e: $*" >&2
+  tail -n 40 "$work/stderr" >&2
   cp "$work"/*.png "${E2E_KEEP_SHOTS:-/dev/null}" 2>/dev/null
   exit 1
 }
