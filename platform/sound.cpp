@@ -10,6 +10,8 @@
 SoundLibrary soundLibrary{};
 
 static void* soundLibraryHandle = nullptr;
+// The library's own release, when it has one; called before it is unloaded.
+static void (*closeSoundLibrary)() = nullptr;
 
 template <typename Function>
 static bool Bind(void* library, const char* name, Function* slot) {
@@ -30,7 +32,9 @@ static bool BindAll(void* library, SoundLibrary* bound) {
 int LoadSoundLibraryFrom(const char* path) {
   UnloadSoundLibrary();
   soundLibrary = SoundLibrary{};
-  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  // Kept resident: unloading it would unload the mixer's libraries too, and libgomp (pulled in
+  // through fluidsynth) loses the word it allocates at load, which leak checkers then report.
+  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) return 0;
   SoundLibrary bound{};
   if (!BindAll(library, &bound)) {
@@ -39,6 +43,7 @@ int LoadSoundLibraryFrom(const char* path) {
   }
   soundLibraryHandle = library;
   soundLibrary = bound;
+  Bind(library, "FSOUND_Close", &closeSoundLibrary);
   return 1;
 }
 
@@ -49,10 +54,13 @@ int LoadSoundLibrary() {
 
 int SoundLibraryLoaded() { return soundLibraryHandle != nullptr ? 1 : 0; }
 
-// Fakes installed by tests stay until a real library replaces them.
+// Fakes installed by tests stay until a real library replaces them. A resident library still
+// releases its samples, songs and device here, while no other thread calls it.
 void UnloadSoundLibrary() {
   if (soundLibraryHandle == nullptr) return;
   soundLibrary = SoundLibrary{};
+  if (closeSoundLibrary != nullptr) closeSoundLibrary();
+  closeSoundLibrary = nullptr;
   dlclose(soundLibraryHandle);
   soundLibraryHandle = nullptr;
 }

@@ -1,11 +1,12 @@
 // The sound library: samples and channels on SDL2_mixer, tracker songs rendered by libopenmpt
-// into the mixer's music hook. Everything it makes lives until the library is unloaded.
+// into the mixer's music hook. Everything it makes lives until FSOUND_Close or an unload.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -24,12 +25,25 @@ struct Song {
   openmpt_module* module = nullptr;
   int volume = FullVolume;
 };
+
+// Storage whose destructor never runs: exit() destroys statics before this library's destructor
+// and while the audio thread and the game's threads may still read them.
+template <typename T>
+union Lasting {
+  T value;
+  Lasting() : value() {}
+  ~Lasting() {}
+};
 }  // namespace
 
 static bool audioOpen = false;
 static int mixerRate = 0;
-static std::vector<Mix_Chunk*> samples;
-static std::vector<Song*> songs;
+static Lasting<std::vector<Mix_Chunk*>> sampleStore;
+static Lasting<std::vector<Song*>> songStore;
+static std::vector<Mix_Chunk*>& samples = sampleStore.value;
+static std::vector<Song*>& songs = songStore.value;
+// Set by the exit handler: from then on other threads may still call in, so nothing is freed.
+static bool processExiting = false;
 // Shared with the audio callback: the song that plays and the songs' volumes.
 static std::mutex songLock;
 static Song* playingSong = nullptr;
@@ -126,14 +140,22 @@ FLURRIX_SOUND_EXPORT int FMUSIC_StopSong(SongHandle handle) {
   return 1;
 }
 
-// The game never frees its samples and songs; they go, with the audio device, on unload.
-__attribute__((destructor)) static void ReleaseSoundLibrary() {
-  if (audioOpen) {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-  }
+// Stops every channel and the song; the mixer takes its audio lock for each, so once they
+// return the audio thread no longer touches a sample or a song.
+static void SilenceMixer() {
+  if (!audioOpen || SDL_WasInit(SDL_INIT_AUDIO) == 0) return;  // no device, no audio thread
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_HaltChannel(-1);
+  std::lock_guard<std::mutex> guard(songLock);
+  playingSong = nullptr;
+}
+
+// Frees every sample and song and closes the device; the swaps give the lists' memory back too,
+// since their destructors never run.
+static void ReleaseEverything() {
+  SilenceMixer();
   for (Mix_Chunk* chunk : samples) Mix_FreeChunk(chunk);
-  samples.clear();
+  std::vector<Mix_Chunk*>().swap(samples);
   {
     std::lock_guard<std::mutex> guard(songLock);
     playingSong = nullptr;
@@ -141,11 +163,32 @@ __attribute__((destructor)) static void ReleaseSoundLibrary() {
       openmpt_module_destroy(song->module);
       delete song;
     }
-    songs.clear();
+    std::vector<Song*>().swap(songs);
   }
   if (audioOpen) {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioOpen = false;
+    mixerRate = 0;
   }
+}
+
+// The game never frees its samples and songs; the host calls this before it unloads the library,
+// and the library may be loaded and started again afterwards.
+FLURRIX_SOUND_EXPORT void FSOUND_Close() { ReleaseEverything(); }
+
+// At process exit the game's threads and SDL's audio thread may still run, and libraries below
+// this one may already be torn down: only silence the mixer and leave the memory to the system.
+// Registered after the libraries below have set up, so it runs before their exit handlers.
+static void QuietAtExit() {
+  processExiting = true;
+  SilenceMixer();
+}
+
+__attribute__((constructor)) static void WatchForProcessExit() { std::atexit(QuietAtExit); }
+
+// An unload by a host that did not call FSOUND_Close frees everything here, before the exit
+// handler (tied to this library) runs; at process exit that handler has already run instead.
+__attribute__((destructor)) static void ReleaseOnUnload() {
+  if (!processExiting) ReleaseEverything();
 }

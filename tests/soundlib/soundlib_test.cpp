@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "module_builders.h"
 #include "platform/input.h"
@@ -135,6 +137,62 @@ TEST(ServicesTest, ShutdownReleasesEverythingOpenedAndIsSafeTwice) {
   EXPECT_TRUE(NothingBound());
   ShutdownServices();
   EXPECT_EQ(SoundLibraryLoaded(), 0);
+}
+
+// How a child process leaves: with or without unloading the library first, and whether a
+// thread like the game's tick thread is still playing sounds while the process exits.
+struct ExitCase {
+  const char* name;
+  bool unloadFirst;
+  bool playerThreadRuns;
+};
+
+// Exit codes below 10 stay free for the sanitizers' and the C++ runtime's own failures.
+enum ChildFailure { LoadFailed = 10, InitFailed, SampleFailed, SoundFailed, SongFailed, MusicFailed, UnloadFailed };
+
+[[noreturn]] void PlayBothThenExit(const ExitCase& c) {
+  if (LoadSoundLibrary() != 1) std::exit(LoadFailed);
+  if (soundLibrary.FSOUND_Init(MixRate, MaxChannels, 0) != 1) std::exit(InitFailed);
+  const Bytes wav = BuildWav(44100, 16, 44100);
+  const SampleHandle sample =
+      soundLibrary.FSOUND_Sample_Load(1, wav.data(), SampleFromMemory, static_cast<int>(wav.size()));
+  if (sample == nullptr) std::exit(SampleFailed);
+  if (soundLibrary.FSOUND_PlaySound(TitleChannel, sample) != TitleChannel) std::exit(SoundFailed);
+  const Bytes mod = BuildMod();
+  const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(mod.data(), static_cast<int>(mod.size()));
+  if (song == nullptr) std::exit(SongFailed);
+  if (soundLibrary.FMUSIC_PlaySong(song) != 1) std::exit(MusicFailed);
+  if (c.playerThreadRuns) {
+    // Copied out first: the thread must not read the bound table while exit runs.
+    const auto play = soundLibrary.FSOUND_PlaySound;
+    static std::atomic<bool> played{false};
+    std::thread([play, sample] {
+      for (;;) {
+        play(AnyFreeChannel, sample);
+        played.store(true);
+      }
+    }).detach();
+    while (!played.load()) std::this_thread::yield();
+  }
+  if (c.unloadFirst) {
+    UnloadSoundLibrary();
+    if (SoundLibraryLoaded() != 0) std::exit(UnloadFailed);
+  }
+  std::exit(0);
+}
+
+const ExitCase exitCases[] = {
+    {"exit while loaded", false, false},
+    {"exit while loaded and a thread plays sounds", false, true},
+    {"exit after an unload", true, false},
+};
+
+TEST(SoundLibraryExitTest, ProcessExitsCleanlyWithOrWithoutUnloadingWhilePlaying) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh child, not a fork of this one's SDL
+  for (const ExitCase& c : exitCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(PlayBothThenExit(c), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(ServicesTest, ShutdownWithNothingOpenedIsHarmless) {
