@@ -82,6 +82,7 @@ constexpr int CloudPlaces[CloudCount][2] = {{20, 90}, {650, 110}, {150, 60}, {52
 constexpr int FramesPerSecondInLockstep = 60;
 constexpr int JumpEveryTicks = 90;
 constexpr int JumpHeldTicks = 20;
+constexpr int32_t LivesKeptInPlay = 3;
 constexpr const char* BenchLevel = "dat/Zavid.map0";
 
 bool gameStarted = false;
@@ -300,9 +301,13 @@ void BM_PlayFrames(benchmark::State& state) {
   if (!PrepareGame(state)) return;
   TestResetInput();
   level = 0;
+  lives = LivesKeptInPlay;
   Set(storyDone, 1);
   Lockstep play(FramesPerSecondInLockstep, GameStep::SetUpLevel);
+  // Lives never run out here, so a fall into a pit sets the level up again instead of ending
+  // the game; those setups are not frame steps and are neither timed nor counted below.
   play.beforeTick = [](int tick) {
+    lives = LivesKeptInPlay;
     TestSetKey(KeyRight, true);
     TestSetKey(KeyUp, tick % JumpEveryTicks < JumpHeldTicks);
   };
@@ -311,15 +316,20 @@ void BM_PlayFrames(benchmark::State& state) {
   int setups = 0;
   double frameNs = 0, copyNs = 0;
   for (auto _ : state) {
+    while (play.next == GameStep::SetUpLevel) {
+      ++setups;
+      play.Step();
+    }
+    if (play.next != GameStep::Frame) {
+      state.SkipWithError("the game left the level");
+      break;
+    }
     copyNs += bench::TimedCopy();
     const bench::Clock::time_point start = bench::Clock::now();
-    if (play.next == GameStep::Frame) {
+    {
       AllocationCount count;
       play.Step();
       made += count.Made();
-    } else {
-      ++setups;  // a lost life sets the level up again; that step is not a frame step
-      play.Step();
     }
     const double ns = bench::NanosecondsSince(start);
     frameNs += ns;

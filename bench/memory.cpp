@@ -33,6 +33,7 @@ constexpr int FramesToReachExit = 600;
 constexpr int JumpEveryTicks = 60;
 constexpr int JumpHeldTicks = 15;
 constexpr int BodyProbeOffsetX = 16;
+constexpr int32_t LivesKept = 3;
 constexpr double KilobytesPerMegabyte = 1024.0;
 
 // A key pressed and released over two steps, so the game's release notes see it.
@@ -56,7 +57,9 @@ void PutExitUnderPlayer() {
 bool PlayLevel(Lockstep& play, int index) {
   play.RunFrames(StoryFrames);
   Press(play, KeyReturn);
+  // Lives never run out: a fall into a pit sets the level up again, as it does in play.
   play.beforeTick = [](int tick) {
+    lives = LivesKept;
     TestSetKey(KeyRight, (tick / 200) % 2 == 0);
     TestSetKey(KeyLeft, (tick / 200) % 2 == 1);
     TestSetKey(KeyUp, tick % JumpEveryTicks < JumpHeldTicks);
@@ -65,6 +68,7 @@ bool PlayLevel(Lockstep& play, int index) {
   play.beforeTick = nullptr;
   TestResetInput();
   for (int frame = 0; frame < FramesToReachExit && level == index; ++frame) {
+    lives = LivesKept;
     if (play.next == GameStep::Frame && Get(playerY) > 0) PutExitUnderPlayer();
     play.Step();
   }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Peak resident memory (VmHWM) of the real program in a real X server, driven by real keys:
+# the title, two games with their story pages, walking and jumping, back to the title and out.
+# Usage: bench/real_memory.sh [build/bin/flurrix]   (starts its own xvfb-run when needed)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-$root/build/perf/bin/flurrix}
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$program"
+fi
+
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+"$program" 2>/dev/null &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+press() { xdotool key --delay 120 "$1"; sleep 0.5; }
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+peak() { awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"; }
+
+sleep 1.5
+xdotool search --sync --name Flurrix windowfocus >/dev/null 2>&1 || true
+for game in 1 2; do
+  press Return          # start
+  sleep 1
+  press Return          # close the story page
+  for _ in 1 2 3; do
+    hold Right 1.0
+    hold Up 0.3
+    hold Left 0.6
+  done
+  press Prior
+  press Next
+  press Escape          # back to the title
+  sleep 1
+done
+kb=$(peak)
+press Escape            # end the program
+wait "$pid" || true
+trap - EXIT
+echo "peak resident memory of the real program: $((kb / 1024)) MB ($kb kB)"
