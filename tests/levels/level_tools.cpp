@@ -48,10 +48,13 @@ TEST_F(LevelTools, Trace) {
   const int index = std::atoi(Env("TRACE_LEVEL", "0").c_str());
   const int fps = std::atoi(Env("TRACE_FPS", "60").c_str());
   const Route route = ReadRoute(Env("TRACE_ROUTE", RoutePath(index, fps)));
+  SkipDrawing();
   Lockstep game(fps, GameStep::StartGame);
   game.Step();
   level = index;
   game.next = GameStep::SetUpLevel;
+  game.tickCredit = std::atoi(Env("TRACE_CREDIT", "0").c_str());
+  Set(frameDivider, std::atoi(Env("TRACE_DIVIDER", "0").c_str()));
   game.RunFrames(1);
   CloseStoryPage(game);
   const int firstTick = game.ticksRun;

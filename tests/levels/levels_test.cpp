@@ -65,10 +65,16 @@ TEST_P(LevelFileTest, ReadsBackAsAPlayableScreen) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFileTest, ::testing::Range(0, LevelCount),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
-class LevelRouteTest : public LevelPlay, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+// A level is entered at any point of the frame counter's cycle and of the ticks' spread over
+// the frames (in a whole game both depend on everything played before), so each route is
+// played from several such phases.
+constexpr int Phases = 3;
+
+class LevelRouteTest : public LevelPlay,
+                       public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
 
 TEST_P(LevelRouteTest, RouteCollectsEveryPresentAndLeavesThroughTheExit) {
-  const auto [index, fps] = GetParam();
+  const auto [index, fps, phase] = GetParam();
   const Route route = ReadRoute(RoutePath(index, fps));
   ASSERT_FALSE(route.empty());
   SkipDrawing();
@@ -76,6 +82,8 @@ TEST_P(LevelRouteTest, RouteCollectsEveryPresentAndLeavesThroughTheExit) {
   game.Step();
   level = index;  // the game start's setup, for this level
   game.next = GameStep::SetUpLevel;
+  game.tickCredit = phase * fps / Phases;
+  Set(frameDivider, phase);
   game.RunFrames(1);
   ASSERT_EQ(Get(storyDone), 0);
   ASSERT_GT(presentsLeft, 0);
@@ -99,10 +107,12 @@ TEST_P(LevelRouteTest, RouteCollectsEveryPresentAndLeavesThroughTheExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRouteTest,
-                         ::testing::Combine(::testing::Range(0, LevelCount), ::testing::Values(60, 75, 144)),
+                         ::testing::Combine(::testing::Range(0, LevelCount), ::testing::Values(60, 75, 144),
+                                            ::testing::Range(0, Phases)),
                          [](const auto& info) {
                            return "Level" + std::to_string(std::get<0>(info.param)) + "At" +
-                                  std::to_string(std::get<1>(info.param)) + "Fps";
+                                  std::to_string(std::get<1>(info.param)) + "FpsPhase" +
+                                  std::to_string(std::get<2>(info.param));
                          });
 
 using WholeGameTest = LevelPlay;
