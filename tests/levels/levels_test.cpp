@@ -54,10 +54,12 @@ TEST_P(LevelFileTest, ReadsBackAsAPlayableScreen) {
   const int startCol = TileRefColumn(start), startRow = TileRefRow(start);
   ASSERT_LT(startRow + 1, MapRows);
   EXPECT_TRUE(Standable(Cell(startCol, startRow + 1))) << "under the start: " << Cell(startCol, startRow + 1);
-  // The exit star is touched by the body, so the exit place stands on ground or is reached in
-  // the air; either way it must not sit inside a wall row's cell.
+  // The exit star is touched with the body, so the exit place is a cell to walk into on ground.
   const std::string exitPlace = FindTile(ExitPlaceTile);
-  EXPECT_GT(TileRefRow(exitPlace), HudRow);
+  const int exitCol = TileRefColumn(exitPlace), exitRow = TileRefRow(exitPlace);
+  EXPECT_GT(exitRow, HudRow);
+  ASSERT_LT(exitRow + 1, MapRows);
+  EXPECT_TRUE(Standable(Cell(exitCol, exitRow + 1))) << "under the exit place: " << Cell(exitCol, exitRow + 1);
   for (int col = 0; col < MapColumns; ++col)
     EXPECT_FALSE(Essential(Cell(col, HudRow))) << "row 0 is under the heads-up texts, column " << col;
 }
