@@ -1,7 +1,6 @@
 // Whole frames and ticks together: a scripted route through a fixture level in the lockstep
 // harness, crumbling timed by the frame loop, and the real tick thread against real frames.
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -217,17 +216,18 @@ TEST_F(RouteTest, RealTickThreadRunsAgainstFramesWithoutRaces) {
   Set(storyDone, 1);
   const int32_t flakeY = Get(snowflakes[0].y);
   Hold(KeyRight);
-  const auto start = std::chrono::steady_clock::now();
+  // A fixed number of frames with real sleeps between them, so the tick thread gets a few
+  // hundred cycles in however slowly a sanitizer runs; nothing here depends on timing.
+  constexpr int Frames = 300;
   int frames = 0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+  for (; frames < Frames; ++frames) {
     Hold(KeyUp, (frames / 20) % 2 == 0);
     step = RunStep(step);
     if (step != GameStep::Frame && step != GameStep::SetUpLevel) break;
-    ++frames;
     SleepMilliseconds(4);
   }
   StopAndAwaitTickThread();
-  EXPECT_GT(frames, 100);
+  EXPECT_EQ(frames, Frames);
   EXPECT_NE(Get(snowflakes[0].y), flakeY);
   EXPECT_GT(Get(playerX), 32);
 }
