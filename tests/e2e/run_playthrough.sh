@@ -10,38 +10,14 @@ program=$1
 assets=$2
 probe=$3
 here=$(cd "$(dirname "$0")" && pwd)
-level0="$(dirname "$program")/dat/Zavid.map0"
-work=$(mktemp -d)
-pid=""
 walk_pixels=30    # a second of walking covers far more than this
 jump_pixels=10
 
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+log_name=playthrough
+# shellcheck source=e2e_lib.sh
+source "$here/e2e_lib.sh"
 
-fail() {
-  echo "playthrough: $*" >&2
-  tail -n 40 "$work/stderr" >&2
-  if [[ -n ${E2E_KEEP_SHOTS:-} ]]; then cp "$work"/*.png "$work"/*.rgb "$E2E_KEEP_SHOTS"/ 2>/dev/null; fi
-  exit 1
-}
-
-png_shot() { import -window root "$work/$1.png"; }
 rgb_shot() { import -window root -depth 8 "rgb:$work/$1.rgb"; }
-
-# Retries a screens.py check until it holds, for slow machines.
-expect_screen() {
-  local check=$1 name=$2
-  for _ in $(seq 1 30); do
-    png_shot "$name"
-    if python3 "$here/screens.py" "$check" "$work/$name.png" "$assets" "$level0"; then return 0; fi
-    sleep 0.5
-  done
-  fail "the $check screen did not appear"
-}
 
 # Retries a probe question until it is answered yes; the answer goes to standard output.
 expect_probe() {
@@ -54,22 +30,8 @@ expect_probe() {
   return 1
 }
 
-press() {
-  xdotool key --delay 120 "$1"
-  sleep 0.4
-}
-
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-"$program" 2>"$work/stderr" &
-pid=$!
-
-expect_screen title title
-xdotool search --sync --name Flurrix windowfocus >/dev/null 2>&1 || true
-press Return
-expect_screen story story
-press Return
-expect_screen play play
+start_program
+open_first_level
 
 # Walking: the figure's x grows while Right is held.
 sleep 0.5
@@ -114,13 +76,5 @@ press Down
 expect_probe cursor cursor 265 || fail "the cursor did not move to the exit item"
 press Return
 
-for _ in $(seq 1 50); do
-  if ! kill -0 "$pid" 2>/dev/null; then break; fi
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on the exit item"
-wait "$pid"
-status=$?
-pid=""
-[[ $status -eq 0 ]] || fail "exit code $status"
+expect_clean_exit "on the exit item"
 echo "playthrough: title, story, walking, jumping, Page Up, title again and the exit item all seen"

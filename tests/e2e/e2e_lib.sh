@@ -1,0 +1,71 @@
+# shellcheck shell=bash disable=SC2154
+# Helpers for the scripts that play the real program under xvfb-run with xdotool; sourced, not
+# run. The script sets program, assets, here (this folder) and log_name (its message prefix).
+
+level0="$(dirname "$program")/dat/Zavid.map0"
+work=$(mktemp -d)
+pid=""
+
+# A failed check must not leave the program running in the X server or shots in /tmp.
+cleanup() {
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$log_name: $*" >&2
+  tail -n 40 "$work/stderr" >&2
+  if [[ -n ${E2E_KEEP_SHOTS:-} ]]; then cp "$work"/*.png "$work"/*.rgb "$E2E_KEEP_SHOTS"/ 2>/dev/null; fi
+  exit 1
+}
+
+png_shot() { import -window root "$work/$1.png"; }
+
+# Retries a screens.py check until it holds, for slow machines.
+expect_screen() {
+  local check=$1 name=$2
+  for _ in $(seq 1 30); do
+    png_shot "$name"
+    if python3 "$here/screens.py" "$check" "$work/$name.png" "$assets" "$level0"; then return 0; fi
+    sleep 0.5
+  done
+  fail "the $check screen did not appear"
+}
+
+press() {
+  xdotool key --delay 120 "$1"
+  sleep 0.4
+}
+
+# The program draws into the X server (not SDL's dummy video) and needs no sound card.
+start_program() {
+  unset SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
+  "$program" 2>"$work/stderr" &
+  pid=$!
+}
+
+# Title, Return for a new game, the story page, Return again: the first level is playing.
+open_first_level() {
+  expect_screen title title
+  xdotool search --sync --name Flurrix windowfocus >/dev/null 2>&1 || true
+  press Return
+  expect_screen story story
+  press Return
+  expect_screen play play
+}
+
+# After the last key the program must end by itself, with exit code 0; $1 says after what.
+expect_clean_exit() {
+  local status
+  for _ in $(seq 1 50); do
+    if ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.2
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end $1"
+  wait "$pid"
+  status=$?
+  pid=""
+  [[ $status -eq 0 ]] || fail "exit code $status"
+}
