@@ -5,11 +5,9 @@
 // mode), so the run is the same every time. The reference in the same run is the same binary
 // started anew and ended at once: the memory the process and its libraries take by themselves.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 
+#include "bench/child_process.h"
 #include "bench/support.h"
 #include "game/game.h"
 #include "game/rules.h"
@@ -23,7 +21,6 @@
 namespace {
 
 constexpr const char* PlaythroughMode = "playthrough";
-constexpr const char* BareMode = "bare";
 constexpr int FramesPerSecond = 60;
 constexpr int Levels = 10;
 constexpr int TitleFrames = 30;
@@ -101,12 +98,10 @@ int Playthrough(int reportFd) {
 void BM_PeakMemoryOfPlaythrough(benchmark::State& state) {
   double peakKb = 0, bareKb = 0, runMs = 0;
   for (auto _ : state) {
-    const bench::ChildResult bare = bench::RunChild(BareMode);
-    const bench::ChildResult game = bench::RunChild(PlaythroughMode);
-    if (!bare.ok || !game.ok) {
-      state.SkipWithError(("the playthrough failed, exit status " + std::to_string(game.exitStatus)).c_str());
-      return;
-    }
+    bench::MeasuredChildren children;
+    if (!bench::RunBareAndMeasured(state, PlaythroughMode, children)) return;
+    const bench::ChildResult& bare = children.bare;
+    const bench::ChildResult& game = children.measured;
     peakKb = std::max(peakKb, static_cast<double>(game.maxResidentKb));
     bareKb = std::max(bareKb, static_cast<double>(bare.maxResidentKb));
     runMs += game.reportNs / bench::NanosecondsPerMillisecond;
@@ -121,21 +116,4 @@ BENCHMARK(BM_PeakMemoryOfPlaythrough)->UseManualTime()->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == bench::ChildModeFlag) {
-    const int fd = std::atoi(argv[3]);
-    const std::string mode = argv[2];
-    int status = 1;
-    if (mode == BareMode) {
-      bench::Report(fd, "0");
-      status = 0;
-    } else if (mode == PlaythroughMode) {
-      status = Playthrough(fd);
-    }
-    _exit(status);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::ChildBenchmarkMain(argc, argv, PlaythroughMode, Playthrough); }

@@ -4,20 +4,19 @@
 // pipe. The reference in the same run is the same binary started anew that reports at once:
 // what loading the process and its libraries costs before the game does anything.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
+#include "bench/child_process.h"
 #include "bench/support.h"
 #include "game/game.h"
 
 namespace {
 
 constexpr const char* FirstTitleFrameMode = "first-title-frame";
-constexpr const char* BareMode = "bare";
 
-// Runs in the child: the program's road up to its first title frame.
+// Runs in the child: the program's road up to its first title frame. No shut-down: only the way
+// up to the first frame is measured, and the process ends right after the report.
 int FirstTitleFrame(int reportFd) {
   const bench::Clock::time_point start = bench::Clock::now();
   if (StartUp() != GameStep::TitleEntry) return 1;
@@ -30,12 +29,10 @@ int FirstTitleFrame(int reportFd) {
 void BM_StartUpToFirstTitleFrame(benchmark::State& state) {
   double startUpNs = 0, bareNs = 0, inProcessNs = 0;
   for (auto _ : state) {
-    const bench::ChildResult bare = bench::RunChild(BareMode);
-    const bench::ChildResult game = bench::RunChild(FirstTitleFrameMode);
-    if (!bare.ok || !game.ok) {
-      state.SkipWithError("a child process failed");
-      return;
-    }
+    bench::MeasuredChildren children;
+    if (!bench::RunBareAndMeasured(state, FirstTitleFrameMode, children)) return;
+    const bench::ChildResult& bare = children.bare;
+    const bench::ChildResult& game = children.measured;
     bareNs += bare.reportNs;
     startUpNs += game.reportNs;
     inProcessNs += std::strtod(game.report.c_str(), nullptr);
@@ -52,21 +49,5 @@ BENCHMARK(BM_StartUpToFirstTitleFrame)->UseManualTime()->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == bench::ChildModeFlag) {
-    const int fd = std::atoi(argv[3]);
-    const std::string mode = argv[2];
-    int status = 1;
-    if (mode == BareMode) {
-      bench::Report(fd, "0");
-      status = 0;
-    } else if (mode == FirstTitleFrameMode) {
-      status = FirstTitleFrame(fd);
-    }
-    // No shut-down: only the way up to the first frame is measured, and the process ends here.
-    _exit(status);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::ChildBenchmarkMain(argc, argv, FirstTitleFrameMode, FirstTitleFrame);
 }
