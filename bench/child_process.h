@@ -92,27 +92,33 @@ inline long PeakResidentKb() {
 // libraries take by themselves.
 constexpr const char* BareMode = "bare";
 
-struct MeasuredChildren {
-  ChildResult bare;
-  ChildResult measured;
-};
-
-// One iteration's pair of children: the bare one, then the one in the given mode. When either
-// fails the benchmark is skipped with the reason and the result is false.
-inline bool RunBareAndMeasured(benchmark::State& state, const std::string& mode, MeasuredChildren& out) {
-  out.bare = RunChild(BareMode);
-  out.measured = RunChild(mode);
-  if (out.bare.ok && out.measured.ok) return true;
-  const ChildResult& failed = out.bare.ok ? out.measured : out.bare;
-  const std::string which = out.bare.ok ? mode : std::string(BareMode);
-  state.SkipWithError(("the " + which + " child failed, exit status " + std::to_string(failed.exitStatus)).c_str());
-  return false;
+// The benchmark's loop: each iteration runs the bare child and then the one in the given mode,
+// hands both to take(bare, measured) and counts the measured child's time to its report as the
+// iteration's time. When a child fails the benchmark is skipped with the reason and the result
+// is false, so the caller sets no counters from a broken run.
+template <typename Take>
+bool MeasureInChildren(benchmark::State& state, const std::string& mode, Take take) {
+  for (auto _ : state) {
+    const ChildResult bare = RunChild(BareMode);
+    const ChildResult measured = RunChild(mode);
+    if (!bare.ok || !measured.ok) {
+      const std::string which = bare.ok ? mode : std::string(BareMode);
+      const int status = bare.ok ? measured.exitStatus : bare.exitStatus;
+      state.SkipWithError(
+          ("the " + which + " child failed, exit status " + std::to_string(status)).c_str());
+      return false;
+    }
+    take(bare, measured);
+    state.SetIterationTime(measured.reportNs / 1e9);
+  }
+  return true;
 }
 
 // main() of such a benchmark: started as a child it runs the mode asked for (its own or the
 // bare one) and ends with _exit, because the report is written and the libraries' exit
 // handlers would only lengthen the run; otherwise it runs the benchmarks.
-inline int ChildBenchmarkMain(int argc, char** argv, const std::string& mode, int (*runMode)(int reportFd)) {
+inline int ChildBenchmarkMain(int argc, char** argv, const std::string& mode,
+                              int (*runMode)(int reportFd)) {
   if (argc == 4 && std::string(argv[1]) == ChildModeFlag) {
     const int fd = std::atoi(argv[3]);
     const std::string asked = argv[2];

@@ -97,16 +97,13 @@ int Playthrough(int reportFd) {
 
 void BM_PeakMemoryOfPlaythrough(benchmark::State& state) {
   double peakKb = 0, bareKb = 0, runMs = 0;
-  for (auto _ : state) {
-    bench::MeasuredChildren children;
-    if (!bench::RunBareAndMeasured(state, PlaythroughMode, children)) return;
-    const bench::ChildResult& bare = children.bare;
-    const bench::ChildResult& game = children.measured;
-    peakKb = std::max(peakKb, static_cast<double>(game.maxResidentKb));
-    bareKb = std::max(bareKb, static_cast<double>(bare.maxResidentKb));
-    runMs += game.reportNs / bench::NanosecondsPerMillisecond;
-    state.SetIterationTime(game.reportNs / 1e9);
-  }
+  const bool ran = bench::MeasureInChildren(
+      state, PlaythroughMode, [&](const bench::ChildResult& bare, const bench::ChildResult& game) {
+        peakKb = std::max(peakKb, static_cast<double>(game.maxResidentKb));
+        bareKb = std::max(bareKb, static_cast<double>(bare.maxResidentKb));
+        runMs += game.reportNs / bench::NanosecondsPerMillisecond;
+      });
+  if (!ran) return;
   state.counters["peak_MB"] = peakKb / KilobytesPerMegabyte;
   state.counters["bare_process_MB"] = bareKb / KilobytesPerMegabyte;
   state.counters["x_bare_process"] = peakKb / bareKb;
@@ -116,4 +113,6 @@ BENCHMARK(BM_PeakMemoryOfPlaythrough)->UseManualTime()->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::ChildBenchmarkMain(argc, argv, PlaythroughMode, Playthrough); }
+int main(int argc, char** argv) {
+  return bench::ChildBenchmarkMain(argc, argv, PlaythroughMode, Playthrough);
+}

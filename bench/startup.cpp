@@ -28,16 +28,13 @@ int FirstTitleFrame(int reportFd) {
 
 void BM_StartUpToFirstTitleFrame(benchmark::State& state) {
   double startUpNs = 0, bareNs = 0, inProcessNs = 0;
-  for (auto _ : state) {
-    bench::MeasuredChildren children;
-    if (!bench::RunBareAndMeasured(state, FirstTitleFrameMode, children)) return;
-    const bench::ChildResult& bare = children.bare;
-    const bench::ChildResult& game = children.measured;
-    bareNs += bare.reportNs;
-    startUpNs += game.reportNs;
-    inProcessNs += std::strtod(game.report.c_str(), nullptr);
-    state.SetIterationTime(game.reportNs / 1e9);
-  }
+  const bool ran = bench::MeasureInChildren(
+      state, FirstTitleFrameMode, [&](const bench::ChildResult& bare, const bench::ChildResult& game) {
+        bareNs += bare.reportNs;
+        startUpNs += game.reportNs;
+        inProcessNs += std::strtod(game.report.c_str(), nullptr);
+      });
+  if (!ran) return;
   const double n = static_cast<double>(state.iterations());
   state.counters["startup_ms"] = startUpNs / n / bench::NanosecondsPerMillisecond;
   state.counters["in_main_ms"] = inProcessNs / n / bench::NanosecondsPerMillisecond;
