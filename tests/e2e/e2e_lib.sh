@@ -22,10 +22,11 @@ fail() {
 
 png_shot() { import -window root "$work/$1.png"; }
 
-# Retries a screens.py check until it holds, for slow machines.
+# Retries a screens.py check until it holds: a sanitizer build on a busy two-core machine can
+# take many seconds to show its first frame.
 expect_screen() {
   local check=$1 name=$2
-  for _ in $(seq 1 30); do
+  for _ in $(seq 1 120); do
     png_shot "$name"
     if python3 "$here/screens.py" "$check" "$work/$name.png" "$assets" "$level0"; then return 0; fi
     sleep 0.5
@@ -59,7 +60,7 @@ open_first_level() {
 # After the last key the program must end by itself, with exit code 0; $1 says after what.
 expect_clean_exit() {
   local status
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.2
   done

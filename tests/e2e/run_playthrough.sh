@@ -22,7 +22,7 @@ rgb_shot() { import -window root -depth 8 "rgb:$work/$1.rgb"; }
 # Retries a probe question until it is answered yes; the answer goes to standard output.
 expect_probe() {
   local name=$1; shift
-  for _ in $(seq 1 10); do
+  for _ in $(seq 1 40); do
     rgb_shot "$name"
     if "$probe" "$1" "$work/$name.rgb" "${@:2}"; then return 0; fi
     sleep 0.3

@@ -223,7 +223,9 @@ TEST_F(RouteTest, RealTickThreadRunsAgainstFramesWithoutRaces) {
   for (; frames < Frames; ++frames) {
     Hold(KeyUp, (frames / 20) % 2 == 0);
     step = RunStep(step);
-    if (step != GameStep::Frame && step != GameStep::SetUpLevel) break;
+    // Bunched ticks on a busy machine may cost every life; a new game keeps both threads going.
+    if (step == GameStep::TitleEntry) step = GameStep::StartGame;
+    if (step == GameStep::Exit) break;
     SleepMilliseconds(4);
   }
   StopAndAwaitTickThread();
