@@ -77,7 +77,7 @@ void PrepareNormalStart() {
   std::filesystem::copy_file(SILENT_SOUND_LIBRARY, folder / SoundLibraryFileName,
                              std::filesystem::copy_options::overwrite_existing);
   std::filesystem::create_directories(folder / "dat");
-  LevelFileSpec level;
+  LevelFileContents level;
   level.rows = std::vector<std::vector<uint8_t>>(19, std::vector<uint8_t>(25, 0));
   level.rows[17][2] = 254;
   level.rows[18] = std::vector<uint8_t>(25, 98);

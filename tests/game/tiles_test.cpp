@@ -14,9 +14,9 @@ class TilesTest : public GameTest {
  protected:
   // Writes and loads a map whose cell (c, r) is grid[r][c].
   void LoadGrid(const Grid& grid) {
-    LevelFileSpec spec;
-    spec.rows = grid;
-    WriteFile((folder / "dat" / "Zavid.map0").string(), LevelFileBytes(spec));
+    LevelFileContents contents;
+    contents.rows = grid;
+    WriteFile((folder / "dat" / "Zavid.map0").string(), LevelFileBytes(contents));
     ASSERT_TRUE(LoadMap("dat/Zavid.map0"));
   }
 

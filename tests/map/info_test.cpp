@@ -21,15 +21,15 @@ class InfoTest : public MapFileTest {
 };
 
 TEST_F(InfoTest, MapInfoTextOfALoadedMap) {
-  LevelFileSpec spec;
-  spec.editorId = "ABC";
-  spec.editorVersion = "1234";
-  spec.tilesetName = "tiles.png";
-  spec.mapName = "Level 1";
-  spec.author = "Vantrel";
-  spec.comment = "Schnee";
-  spec.rows.assign(19, std::vector<uint8_t>(25, 0));
-  ASSERT_TRUE(LoadBytes(LevelFileBytes(spec)));
+  LevelFileContents contents;
+  contents.editorId = "ABC";
+  contents.editorVersion = "1234";
+  contents.tilesetName = "tiles.png";
+  contents.mapName = "Level 1";
+  contents.author = "Vantrel";
+  contents.comment = "Schnee";
+  contents.rows.assign(19, std::vector<uint8_t>(25, 0));
+  ASSERT_TRUE(LoadBytes(LevelFileBytes(contents)));
   EXPECT_EQ(MapInfoText(),
             "Plattek v1.0 Loader by Vantrel\r"
             " \r\r"

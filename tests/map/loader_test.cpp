@@ -250,9 +250,9 @@ TEST_F(LoaderTest, MissingFileOrFolderFails) {
 
 TEST_F(LoaderTest, ReadsRelativeToTheProgramFolder) {
   std::filesystem::create_directories(folder / "dat");
-  LevelFileSpec spec;
-  spec.rows = {{3, 4}};
-  WriteFile((folder / "dat" / "Zavid.map7").string(), LevelFileBytes(spec));
+  LevelFileContents contents;
+  contents.rows = {{3, 4}};
+  WriteFile((folder / "dat" / "Zavid.map7").string(), LevelFileBytes(contents));
   ASSERT_TRUE(LoadMap("dat/Zavid.map7"));
   EXPECT_EQ(StoredCell(0, 0), 3);
   EXPECT_EQ(StoredCell(1, 0), 4);

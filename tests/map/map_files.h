@@ -35,10 +35,10 @@ class MapFileTest : public ::testing::Test {
 
   // Loads a map whose rows are given; every row as long as the first.
   bool LoadRows(const std::vector<std::vector<uint8_t>>& rows, int tileSize = 32) {
-    LevelFileSpec spec;
-    spec.tileSize = tileSize;
-    spec.rows = rows;
-    return LoadBytes(LevelFileBytes(spec));
+    LevelFileContents contents;
+    contents.tileSize = tileSize;
+    contents.rows = rows;
+    return LoadBytes(LevelFileBytes(contents));
   }
 
   // A width x height map whose cell (c, r) holds code(c, r).

@@ -68,10 +68,10 @@ class GameTest : public ::testing::Test {
   // Writes dat/Zavid.map<index> from text rows (25 x 19 is the game's size) and a legend.
   void WriteLevel(int index, const std::vector<std::string>& rows,
                   const std::vector<std::pair<char, uint8_t>>& legend) {
-    LevelFileSpec spec;
-    spec.rows = GridFromText(rows, legend);
+    LevelFileContents contents;
+    contents.rows = GridFromText(rows, legend);
     WriteFile((folder / "dat" / ("Zavid.map" + std::to_string(index))).string(),
-              LevelFileBytes(spec));
+              LevelFileBytes(contents));
   }
 
   // Holds a key for the following polls (false releases it).

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct LevelFileSpec {
+struct LevelFileContents {
   std::string editorId = "PLT";
   std::string editorVersion = "0100";
   int tileSize = 32;
@@ -24,22 +24,22 @@ inline std::string ZeroPadded(const std::string& text, size_t n) {
   return field;
 }
 
-inline std::string LevelFileBytes(const LevelFileSpec& spec) {
-  const size_t height = spec.rows.size();
-  const size_t width = height ? spec.rows[0].size() : 0;
+inline std::string LevelFileBytes(const LevelFileContents& contents) {
+  const size_t height = contents.rows.size();
+  const size_t width = height ? contents.rows[0].size() : 0;
   std::string bytes;
-  bytes += ZeroPadded(spec.editorId, 3);
-  bytes += ZeroPadded(spec.editorVersion, 4);
-  bytes += static_cast<char>(spec.tileSize);
+  bytes += ZeroPadded(contents.editorId, 3);
+  bytes += ZeroPadded(contents.editorVersion, 4);
+  bytes += static_cast<char>(contents.tileSize);
   bytes += std::to_string(width) + "\r";
   bytes += std::to_string(height) + "\n";
   bytes += '\0';  // item-layer flag
-  bytes += spec.tilesetName + "\n";
+  bytes += contents.tilesetName + "\n";
   bytes += std::string(2, '\0');
-  bytes += ZeroPadded(spec.mapName, 20);
-  bytes += ZeroPadded(spec.author, 20);
-  bytes += ZeroPadded(spec.comment, 20);
-  for (const auto& row : spec.rows)
+  bytes += ZeroPadded(contents.mapName, 20);
+  bytes += ZeroPadded(contents.author, 20);
+  bytes += ZeroPadded(contents.comment, 20);
+  for (const auto& row : contents.rows)
     for (size_t c = 0; c < width; ++c) bytes += static_cast<char>(c < row.size() ? row[c] : 0);
   return bytes;
 }
