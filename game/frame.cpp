@@ -63,9 +63,14 @@ static bool SkipLevelDown() {
   return true;
 }
 
+bool StepFrameDivider() {
+  const int32_t next = (Get(frameDivider) + 1) % FrameDividerPeriod;
+  Set(frameDivider, next);
+  return next == 0;
+}
+
 static void StepFrameCounters() {
-  Set(frameDivider, (Get(frameDivider) + 1) % FrameDividerPeriod);
-  if (Get(frameDivider) == 0) animPhase = (animPhase + 1) % AnimPhasePeriod;
+  if (StepFrameDivider()) animPhase = (animPhase + 1) % AnimPhasePeriod;
 }
 
 // A probe that does not run this frame must leave 0 behind.

@@ -29,6 +29,9 @@ constexpr int ConfirmSlot = 5;
 constexpr int SelectSlot = 6;
 constexpr int TitleChannel = 8;
 
+// The joystick button that jumps, closes the story page and confirms on the title screen.
+constexpr int JoystickMainButton = 1;
+
 // --- Start-up and shut-down (main.cpp) -----------------------------------------------------
 // The program: start-up, then steps until Exit, then EndProgram. Never returns.
 [[noreturn]] void GameMain();
@@ -60,6 +63,9 @@ GameStep SetUpLevel();
 // --- Frame loop and clouds (frame.cpp) -----------------------------------------------------
 void PutCloudsAtStart();
 GameStep FrameLoop();  // one frame; Frame to go on
+// Steps frameDivider once, for a frame of play or of the title screen; true when it wrapped
+// to 0, the frames on which the slower animations step.
+bool StepFrameDivider();
 
 // --- Movement (movement.cpp) ---------------------------------------------------------------
 // The tick callback: controls, gravity, launch impulse, snow and ice, on the tick thread; always 1.

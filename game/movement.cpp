@@ -14,7 +14,6 @@ constexpr int32_t WalkSlide = 5;
 constexpr int32_t JumpSpeed = -12;
 constexpr int32_t MaxFallSpeed = 15;
 constexpr int32_t TicksPerIceStep = 5;
-constexpr int JumpButton = 1;
 
 constexpr int32_t SnowBottom = 600;
 constexpr int32_t SnowRestartY = -16;
@@ -73,7 +72,7 @@ void ReadControls() {
   if (IsKeyDown(KeyRight) || stickX == 1) WalkRight();
   if (IsKeyDown(KeyLeft) || stickX == -1) WalkLeft();
   const bool jumpHeld =
-      IsKeyDown(KeyUp) || (joystick && (IsKeyDown(KeySpace) || IsJoystickButtonDown(JumpButton)));
+      IsKeyDown(KeyUp) || (joystick && (IsKeyDown(KeySpace) || IsJoystickButtonDown(JoystickMainButton)));
   if (jumpHeld) Jump();
 }
 

@@ -13,7 +13,6 @@ constexpr int ScrollX = 100, ScrollY = 50;
 constexpr int LineX = 106, FirstLineY = 100, LineSpacing = 20;
 constexpr int PromptX = 480, PromptY = 380;
 constexpr int StoryFont = 0;
-constexpr int ConfirmButton = 1;
 constexpr const char* Prompt = "Bitte Return dr\xfc" "cken.";
 
 // Windows-1252 texts; an empty text is a blank slot.
@@ -173,7 +172,7 @@ static void WriteStoryText() {
 // joystick ends the page.
 static void EndPageOnConfirm() {
   if (KeyReleasedOnce(KeyReturn)) Set(storyDone, 1);
-  if (Get(joystickPresent) != 0 && IsJoystickButtonDown(ConfirmButton)) Set(storyDone, 1);
+  if (Get(joystickPresent) != 0 && IsJoystickButtonDown(JoystickMainButton)) Set(storyDone, 1);
 }
 
 void DrawStoryPage() {

@@ -2,6 +2,7 @@
 // chosen word, and the title music. One call of TitleScreenFrame is one displayed frame.
 #include "assets/assets.h"
 #include "game/game.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -12,12 +13,7 @@ constexpr int StartItemX = 90, StartItemTop = 170;
 constexpr int ExitItemX = 110, ExitItemTop = 250;
 constexpr int LeftFigureX = 40;
 constexpr int RightFigureX = 380;
-constexpr int FigureWidth = 30, FigureHeight = 31;
-constexpr int WalkingLeftFirstFrame = 5;
-constexpr int32_t WalkSteps = 3;
-constexpr int32_t FrameDividerPeriod = 3;
 constexpr int JoystickUp = -1, JoystickDown = 1;
-constexpr int ConfirmButton = 1;
 
 static void MakeSprite(int number, const EmbeddedAsset& picture) {
   SpriteFromMemory(number, picture.data, picture.size);
@@ -43,8 +39,7 @@ static void DrawTitleAndItems() {
 
 // The figures take one step every third frame.
 static void StepWalk() {
-  Set(frameDivider, (Get(frameDivider) + 1) % FrameDividerPeriod);
-  if (Get(frameDivider) == 0) Set(walkFrame, (Get(walkFrame) + 1) % WalkSteps);
+  if (StepFrameDivider()) Set(walkFrame, (Get(walkFrame) + 1) % WalkFrames);
 }
 
 static void MoveCursor(int32_t y) {
@@ -64,7 +59,7 @@ static bool HandleMenuInput() {
     MoveCursor(ExitItemY);
   if (!IsKeyDown(KeyUp) && !IsKeyDown(KeyDown)) menuLatch = 0;
   const bool returnReleased = KeyReleasedOnce(KeyReturn);
-  if (!returnReleased && !(joystick && IsJoystickButtonDown(ConfirmButton))) return false;
+  if (!returnReleased && !(joystick && IsJoystickButtonDown(JoystickMainButton))) return false;
   PlaySample(TitleChannel, ConfirmSlot);
   if (menuY == ExitItemY) return true;
   quitRequested = 1;
@@ -73,10 +68,11 @@ static bool HandleMenuInput() {
 
 static void DrawFigures() {
   const int step = Get(walkFrame);
-  SetSpriteClip(SpriteSheetSprite, step * FigureWidth, 0, FigureWidth, FigureHeight);
+  SetSpriteClip(SpriteSheetSprite, WalkRightFrameX + step * PlayerWidth, 0, PlayerWidth,
+                PlayerHeight);
   BlitSpriteKeyed(SpriteSheetSprite, LeftFigureX, menuY);
-  SetSpriteClip(SpriteSheetSprite, (step + WalkingLeftFirstFrame) * FigureWidth, 0, FigureWidth,
-                FigureHeight);
+  SetSpriteClip(SpriteSheetSprite, WalkLeftFrameX + step * PlayerWidth, 0, PlayerWidth,
+                PlayerHeight);
   BlitSpriteKeyed(SpriteSheetSprite, RightFigureX, menuY);
 }
 
