@@ -1,4 +1,5 @@
 #include "tools/pictures/paint.h"
+#include "tools/common/hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,16 +47,7 @@ float Random::Uniform() { return static_cast<float>(Next() >> 40) / static_cast<
 
 float Random::Range(float low, float high) { return low + (high - low) * Uniform(); }
 
-uint32_t Hash2(int x, int y, uint32_t seed) {
-  uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^
-               static_cast<uint32_t>(y) * 0xC2B2AE3Du;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  h *= 0x297A2D39u;
-  h ^= h >> 15;
-  return h;
-}
+uint32_t Hash2(int x, int y, uint32_t seed) { return HashCell(x, y, seed); }
 
 static float Lattice(int x, int y, uint32_t seed) {
   return static_cast<float>(Hash2(x, y, seed) & 0xFFFFFFu) / 16777215.0f;

@@ -1,4 +1,5 @@
 #include "tools/sheets/paint.h"
+#include "tools/common/hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,15 +42,7 @@ Rgb RampAt(const Ramp& ramp, double t, int x, int y, double dither) {
   return ramp[size_t(i)];
 }
 
-uint32_t Hash(int x, int y, uint32_t seed) {
-  uint32_t h = seed * 0x9E3779B1u ^ uint32_t(x) * 0x85EBCA77u ^ uint32_t(y) * 0xC2B2AE3Du;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  h *= 0x297A2D39u;
-  h ^= h >> 15;
-  return h;
-}
+uint32_t Hash(int x, int y, uint32_t seed) { return HashCell(x, y, seed); }
 
 double Hash01(int x, int y, uint32_t seed) { return (Hash(x, y, seed) & 0xFFFFFF) / double(0x1000000); }
 
