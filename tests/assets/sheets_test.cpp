@@ -2,7 +2,9 @@
 // decoder, the cells the game relies on, and no visible pixel that the colour key would eat.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
+#include <utility>
 #include <string>
 
 #include "assets/assets.h"
@@ -13,6 +15,9 @@ namespace {
 
 constexpr int kProbeSprite = 4242;
 const std::string kAssets = std::string(FLURRIX_SOURCE_DIR) + "/assets/";
+
+int TileX(int code) { return ((code - 1) % 16) * 32; }
+int TileY(int code) { return ((code - 1) / 16) * 32; }
 
 bool AllKeyBlack(const Image& img, int x0, int y0, int w, int h) {
   for (int y = y0; y < y0 + h; ++y)
@@ -84,6 +89,63 @@ TEST(TilesetLayout, GroundIsStoodOnFromTheTopOfItsCell) {
   }
 }
 
+// Non-black pixels of a tile's cell, and the mean x (0..31) of those in rows y0..y1.
+int Coverage(const Image& tiles, int code) {
+  int n = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) n += !IsKeyBlack(tiles.at(TileX(code) + x, TileY(code) + y));
+  return n;
+}
+
+double MeanX(const Image& tiles, int code, int y0, int y1) {
+  double sum = 0;
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (!IsKeyBlack(tiles.at(TileX(code) + x, TileY(code) + y))) {
+        sum += x;
+        ++n;
+      }
+  return n ? sum / n : -1;
+}
+
+TEST(TilesetLayout, EachDishPointsTheWayItThrows) {
+  // The dish's arrow head fills the top rows of its cell: on the left for the dishes that throw
+  // left, in the middle for those that throw up, on the right for those that throw right.
+  Image tiles = ReadPng(kAssets + "tileset.png");
+  struct Dish {
+    int code, dir;
+  };
+  const Dish dishes[] = {{233, -1}, {234, 0}, {235, 1}, {236, -1}, {237, 0}, {238, 1}};
+  for (const Dish& d : dishes) {
+    const double offset = MeanX(tiles, d.code, 0, 6) - 15.5;
+    if (d.dir == 0) EXPECT_LT(std::abs(offset), 2.0) << "code " << d.code;
+    else EXPECT_GT(offset * d.dir, 6.0) << "code " << d.code;
+  }
+  // Turning and fixed dishes of one direction stand on different bases.
+  for (int code = 233; code <= 235; ++code) {
+    int differ = 0, shown = 0;
+    for (int y = 22; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const Rgb& a = tiles.at(TileX(code) + x, TileY(code) + y);
+        const Rgb& b = tiles.at(TileX(code + 3) + x, TileY(code + 3) + y);
+        shown += !IsKeyBlack(a) || !IsKeyBlack(b);
+        differ += a.r != b.r || a.g != b.g || a.b != b.b;
+      }
+    EXPECT_GE(differ, shown * 3 / 4) << "codes " << code << " and " << code + 3;
+  }
+}
+
+TEST(TilesetLayout, SnowBridgesLookThinnerThanGroundAndWearAway) {
+  // Snow ground fills its cell; a bridge is a thin crust from its first stage, and every stage
+  // that follows has no more left of it than the one before.
+  Image tiles = ReadPng(kAssets + "tileset.png");
+  EXPECT_GT(Coverage(tiles, 98), 32 * 32 * 9 / 10);
+  EXPECT_LT(Coverage(tiles, 105), 32 * 32 * 4 / 10);
+  for (int code = 106; code <= 112; ++code) EXPECT_LE(Coverage(tiles, code), Coverage(tiles, code - 1)) << "code " << code;
+  EXPECT_LT(Coverage(tiles, 112), Coverage(tiles, 105) / 2);
+}
+
 TEST(SpriteSheetLayout, FourthBurstCellAndUnusedSwirlCellAreEmpty) {
   Image sprites = ReadPng(kAssets + "sprites.png");
   EXPECT_TRUE(AllKeyBlack(sprites, 128, 63, 32, 32));
@@ -135,6 +197,34 @@ TEST(SpriteSheetLayout, LeftFacingFramesMirrorTheRightFacingOnes) {
   EXPECT_FALSE(same(1, 2));
   EXPECT_FALSE(same(0, 2));
   EXPECT_FALSE(same(2, 3));
+}
+
+// Mean x of the player frame's mitten-green pixels in rows y0..y1 and how many there are.
+std::pair<double, int> Mittens(const Image& sprites, int frame, int y0, int y1) {
+  constexpr Rgb kMitten{52, 172, 92};
+  double sum = 0;
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const Rgb& p = sprites.at(frame * 30 + x, y);
+      if (p.r == kMitten.r && p.g == kMitten.g && p.b == kMitten.b) {
+        sum += x;
+        ++n;
+      }
+    }
+  return {n ? sum / n : -1, n};
+}
+
+TEST(SpriteSheetLayout, ArmsSwingInTheWalkAndGoUpInTheJump) {
+  // Below the scarf (rows 16-20) the green is the near mitten: it swings from behind the body
+  // in one stride to in front of it in the other. Above the scarf only a raised hand is green.
+  Image sprites = ReadPng(kAssets + "sprites.png");
+  const auto back = Mittens(sprites, 1, 21, 30), forward = Mittens(sprites, 2, 21, 30);
+  ASSERT_GT(back.second, 0);
+  ASSERT_GT(forward.second, 0);
+  EXPECT_GT(forward.first - back.first, 10.0);
+  for (int frame : {0, 1, 2}) EXPECT_EQ(Mittens(sprites, frame, 0, 15).second, 0) << "frame " << frame;
+  EXPECT_GT(Mittens(sprites, 3, 0, 15).second, 8) << "the jump raises the hands";
 }
 
 TEST(SpriteSheetLayout, PlayerFramesStandOnTheirBottomRow) {

@@ -1,5 +1,6 @@
 // The sprite sheet: Zavid's eight frames, snowflakes, glitter, star bursts and the exit swirl,
 // each cell at the exact place the game cuts it from.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/sheets/paint.h"
@@ -12,16 +13,18 @@ constexpr int kPlayerW = 30, kPlayerH = 31;
 constexpr int kFlakeY = 31, kGlitterY = 47, kBurstY = 63, kSwirlY = 95, kSwirl2Y = 159;
 constexpr int kSmall = 16, kBurst = 32, kSwirl = 64;
 
-// Zavid: bobble hat, green scarf, red coat with white trim, blue trousers, brown boots.
+// Zavid: bobble hat, green scarf, red coat with white trim, blue trousers, brown boots. The
+// keys u and d are the shades of the leg on his far side.
 const Palette kZavid = {
     {'K', {44, 26, 48}},    {'R', {206, 44, 48}},   {'r', {150, 28, 44}},   {'P', {246, 108, 88}},
     {'W', {244, 246, 255}}, {'w', {176, 190, 226}}, {'S', {252, 204, 166}}, {'s', {222, 152, 122}},
     {'H', {132, 78, 44}},   {'E', {40, 34, 62}},    {'G', {52, 172, 92}},   {'g', {28, 110, 64}},
     {'T', {60, 76, 150}},   {'t', {40, 48, 104}},   {'B', {104, 60, 36}},   {'b', {70, 40, 30}},
     {'Y', {252, 214, 70}},  {'k', {54, 42, 56}},    {'M', {52, 172, 92}},   {'c', {236, 120, 110}},
+    {'u', {30, 34, 78}},    {'d', {52, 30, 26}},
 };
 
-// Rows 0-22: head, scarf and coat, shared by every frame facing right.
+// Rows 0-22: head, scarf and coat without arms, shared by every frame facing right.
 const Grid kUpper = {
     "..............................",
     "..............KKKKK...........",
@@ -42,64 +45,138 @@ const Grid kUpper = {
     "......KKGGGGGGGGGGGGGGK.......",
     "....KKGGgGGGGGGGGGGGGGGK......",
     "...KGGgKKRRRRRRRRRRRRRRK......",
-    "...KgGKKPRRRRRRRRRrRRRRRK.....",
-    "....KK.KPRRRRRRRRrRRRRRRK.....",
-    ".......KPRRRRRRRrrKRRRRRK.....",
-    ".......KkkkkkkYYkkKMMRRRK.....",
+    "...KgGKKPRRRRRRRRRRRRRRRK.....",
+    "....KK.KPRRRRRRRRRRRRRRRK.....",
+    ".......KPRRRRRRRRRRRRRRRK.....",
+    ".......KkkkkkkYYkkkkkkkkK.....",
 };
 
-// Rows 23-30: coat hem and legs, one block per walking frame and one for the jump.
-const Grid kLegs[4] = {
-    {
-        // stride: front leg forward, back leg behind
-        ".......KWWWWWWWWWWWKMMWWK.....",
-        "........KTTTKKKTTTtKKKKK......",
-        ".......KTTtK...KTTTtK.........",
-        "......KTTtK.....KTTTtK........",
-        ".....KTTtK.......KTTtK........",
-        "....KBBBK.........KBBBBK......",
-        "...KBBBBK.........KBBBBBK.....",
-        "...KbbbbK.........KbbbbbK.....",
-    },
-    {
-        // passing: legs together
-        ".......KWWWWWWWWWWWKMMWWK.....",
-        "........KTTTTTTTTTtKKKKK......",
-        ".........KTTTtTTTtK...........",
-        ".........KTTTtTTTtK...........",
-        ".........KTTtKTTtK............",
-        "........KBBBBBBBBK............",
-        "........KBBBBBBBBBK...........",
-        "........KbbbbbbbbbK...........",
-    },
-    {
-        // stride the other way: back leg forward
-        ".......KWWWWWWWWWWWKMMWWK.....",
-        "........KTTTKKTTTTtKKKKK......",
-        "........KTTtK.KTTTtK..........",
-        ".......KTTtK...KTTtK..........",
-        "......KTTtK.....KTTtK.........",
-        "......KBBBK.....KBBBBK........",
-        ".....KBBBBK.....KBBBBBK.......",
-        ".....KbbbbK.....KbbbbbK.......",
-    },
-    {
-        // jump: front knee drawn up, back leg trailing
-        ".......KWWWWWWWWWWWKMMWWK.....",
-        ".......KTTTTKKKTTTTTtTK.......",
-        "......KTTtK....KTTTTTTTK......",
-        ".....KTTtK.......KKKTTtK......",
-        "....KTTtK..........KBBBBK.....",
-        "...KBBBK...........KBBBBBK....",
-        "..KBBBBK...........KbbbbbK....",
-        "..KbbbK.......................",
-    },
+// Rows 23-30: coat hem and legs. The near leg is lit, the far one in shade.
+const Grid kLegsPassing = {
+    ".......KWWWWWWWWWWWWWWWwK.....",
+    "........KtttKTTTTTTtKKKKK.....",
+    ".........KttuKTTTTtK..........",
+    ".........KttuKTTTTtK..........",
+    "........KttuK.KTTTtK..........",
+    ".......KbbbK..KBBBBBK.........",
+    ".......KbbbbK.KBBBBBBK........",
+    ".......KddddK.KbbbbbbK........",
+};
+const Grid kLegsNearForward = {
+    ".......KWWWWWWWWWWWWWWWwK.....",
+    "........KtttKKKTTTTTKKKKK.....",
+    ".......KttuK...KTTTTtK........",
+    "......KttuK.....KTTTTtK.......",
+    ".....KttuK.......KTTTtK.......",
+    "....KbbbK.........KBBBBBK.....",
+    "...KbbbbK.........KBBBBBBK....",
+    "...KddddK.........KbbbbbbK....",
+};
+const Grid kLegsNearBack = {
+    ".......KWWWWWWWWWWWWWWWwK.....",
+    "........KTTTKKKtttttKKKKK.....",
+    ".......KTTtK...KttttuK........",
+    "......KTTtK.....KttttuK.......",
+    ".....KTTtK.......KtttuK.......",
+    "....KBBBK.........KbbbbbK.....",
+    "...KBBBBK.........KbbbbbbK....",
+    "...KbbbbK.........KddddddK....",
+};
+// The jump: near knee drawn up in front, far leg kicked back, both feet off the ground.
+const Grid kLegsJump = {
+    ".......KWWWWWWWWWWWWWWWwK.....",
+    "........KtttKKTTTTTTTTTTTK....",
+    "......KKKttuKKTTTTTTTTTTTTK...",
+    "....KKbbKttuK.KKKKKKKKTTTTK...",
+    "...KbbbbbbbuK.........KTTTtK..",
+    "...KbbbbbbKK.........KBBBBBBK.",
+    "....KddddK...........KBBBBBBBK",
+    ".....KKKK............KbbbbbbbK",
 };
 
-void DrawPlayerFrame(Image& sheet, int cell, int legs, bool mirrored) {
-  Cell c = CellAt(sheet, cell * kPlayerW, 0, kPlayerW, kPlayerH);
-  DrawGrid(c, 0, 0, kZavid, kUpper, mirrored);
-  DrawGrid(c, 0, int(kUpper.size()), kZavid, kLegs[legs], mirrored);
+// An arm: a sleeve from the shoulder to a white cuff and a green mitten at the hand, drawn from
+// the two points so that every swing keeps the same thickness. The near arm is lit and
+// outlined over the coat; the far arm is in shade and drawn first, so the body covers it.
+struct Arm {
+  double shoulderX, shoulderY, handX, handY;
+};
+
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+void DrawArm(Cell& c, const Arm& arm, bool far) {
+  const double len = std::hypot(arm.handX - arm.shoulderX, arm.handY - arm.shoulderY);
+  const double ux = (arm.handX - arm.shoulderX) / len, uy = (arm.handY - arm.shoulderY) / len;
+  const double cuffX = arm.handX - ux * 2.6, cuffY = arm.handY - uy * 2.6;
+  const Rgb lit = far ? Rgb{150, 28, 44} : Rgb{226, 62, 60};
+  const Rgb shade = far ? Rgb{108, 22, 40} : Rgb{164, 32, 46};
+  const Rgb cuff = far ? Rgb{150, 160, 200} : Rgb{244, 246, 255};
+  const Rgb mitten = far ? Rgb{28, 110, 64} : Rgb{52, 172, 92};
+  const Rgb mittenShade = far ? Rgb{20, 80, 50} : Rgb{28, 110, 64};
+  const Rgb outline{44, 26, 48};
+  Mask m(c.w, c.h);
+  Image colour(c.w, c.h);
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      const double toHand = std::hypot(px - arm.handX, py - arm.handY);
+      const double side = (px - arm.shoulderX) * -uy + (py - arm.shoulderY) * ux;  // across the sleeve
+      Rgb p;
+      if (toHand <= 2.3) {
+        p = (px - arm.handX) + (py - arm.handY) > 1.2 ? mittenShade : mitten;
+      } else if (SegmentDistance(px, py, cuffX, cuffY, cuffX - ux * 1.2, cuffY - uy * 1.2) <= 1.7) {
+        p = cuff;
+      } else if (SegmentDistance(px, py, arm.shoulderX, arm.shoulderY, cuffX, cuffY) <= 1.7) {
+        // Light comes from the upper left: the sleeve's lower side is in shade.
+        const double up = ux >= 0 ? -side : side;
+        p = up < -0.5 ? shade : lit;
+      } else {
+        continue;
+      }
+      m.set(x, y);
+      colour.at(x, y) = p;
+    }
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      if (m.at(x, y)) {
+        Put(c, x, y, colour.at(x, y));
+      } else if (m.at(x - 1, y) || m.at(x + 1, y) || m.at(x, y - 1) || m.at(x, y + 1)) {
+        Put(c, x, y, outline);
+      }
+    }
+}
+
+// One pose: the far arm behind the body, then body and legs, then the near arm in front.
+struct Pose {
+  Arm farArm;
+  const Grid* legs;
+  Arm nearArm;
+};
+
+// The walk swings each arm against the leg on its side: near leg forward, near arm back. In the
+// jump both arms fly up, the near one forward past the chin, the far one behind the head.
+const Pose kPoses[4] = {
+    {{16, 18.5, 19, 24.5}, &kLegsPassing, {14.5, 18.5, 17, 25}},
+    {{16, 18.5, 25.5, 22.5}, &kLegsNearForward, {14.5, 18.5, 7, 23}},
+    {{14, 18.5, 5.5, 22.5}, &kLegsNearBack, {16, 18.5, 24, 23.5}},
+    {{11, 18.5, 3.5, 11.5}, &kLegsJump, {19, 18.5, 27, 12}},
+};
+constexpr int kPoseJump = 3;
+
+void DrawPlayerFrame(Image& sheet, int cell, int pose, bool mirrored) {
+  const Pose& p = kPoses[pose];
+  Image frame(kPlayerW, kPlayerH);
+  Cell c = CellAt(frame, 0, 0, kPlayerW, kPlayerH);
+  DrawArm(c, p.farArm, true);
+  DrawGrid(c, 0, 0, kZavid, kUpper);
+  DrawGrid(c, 0, int(kUpper.size()), kZavid, *p.legs);
+  DrawArm(c, p.nearArm, false);
+  for (int y = 0; y < kPlayerH; ++y)
+    for (int x = 0; x < kPlayerW; ++x)
+      sheet.at(cell * kPlayerW + (mirrored ? kPlayerW - 1 - x : x), y) = frame.at(x, y);
 }
 
 const Palette kFlake = {{'W', {250, 252, 255}}, {'w', {200, 222, 250}}, {'b', {150, 180, 236}}};
@@ -229,11 +306,10 @@ void Swirl(Cell& c, int picture) {
 Image MakeSpriteSheet() {
   Image sheet(kSpriteSheetWidth, kSpriteSheetHeight);
   // Right-facing frames are drawn; the left-facing ones are their exact mirror images.
-  const int walkRight[3] = {0, 1, 2};
-  for (int i = 0; i < 3; ++i) DrawPlayerFrame(sheet, i, walkRight[i], false);
-  DrawPlayerFrame(sheet, 3, 3, false);
-  DrawPlayerFrame(sheet, 4, 3, true);
-  for (int i = 0; i < 3; ++i) DrawPlayerFrame(sheet, 7 - i, walkRight[i], true);
+  for (int i = 0; i < 3; ++i) DrawPlayerFrame(sheet, i, i, false);
+  DrawPlayerFrame(sheet, 3, kPoseJump, false);
+  DrawPlayerFrame(sheet, 4, kPoseJump, true);
+  for (int i = 0; i < 3; ++i) DrawPlayerFrame(sheet, 7 - i, i, true);
 
   for (int i = 0; i < 3; ++i) {
     Cell c = CellAt(sheet, i * kSmall, kFlakeY, kSmall, kSmall);

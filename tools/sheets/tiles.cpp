@@ -224,40 +224,68 @@ void Icicle(Cell& c, int x, int top, int len, int width = 3) {
 }
 
 // ---- Ground pieces ---------------------------------------------------------------------------
+// A snow bridge: a thin crust of wind-packed snow over a gap, thinnest in the middle of each
+// cell, with hairline cracks, a pinhole and icicles already at its first stage so that it never
+// passes for solid ground. Each stage loses more of its underside, its cracks open into gaps
+// and its holes widen, until only a broken crust is left.
+int BridgeUnderside(int x, int stage, uint32_t seed) {
+  const double arch = std::sin(kPi * (x + 0.5) / S);
+  return int(std::lround(11.0 - 4.0 * arch - 0.6 * stage + 2.0 * (ValueNoise(x, 5, 8, S, seed) - 0.5)));
+}
+
+bool BridgeCrack(int x, int y, int stage, uint32_t seed) {
+  // Cracks run from the top down through the crust, a pixel wider every third stage.
+  const int cracks = 2 + stage / 2;
+  for (int k = 0; k < cracks; ++k) {
+    const double x0 = 4 + 24 * Hash01(k, 0, seed + 11);
+    const double drift = (Hash01(k, 1, seed + 11) - 0.5) * 0.9;
+    const double cx = x0 + drift * y + 1.2 * (ValueNoise(k * 8, y, 4, S, seed + 12) - 0.5);
+    const double width = 0.5 + 0.35 * stage * Hash01(k, 2, seed + 11);
+    if (std::abs(x + 0.5 - cx) < width) return true;
+  }
+  return false;
+}
+
 void SnowBridge(Cell& c, int stage) {
   const uint32_t seed = 400;
-  const int thick = 13;
   Mask m(S, S);
   for (int x = 0; x < S; ++x) {
-    int b = thick + int(std::lround(2 * (ValueNoise(x, 5, 8, S, seed) - 0.5)));
-    for (int y = 0; y < b; ++y) {
-      double e = 0.6 * ValueNoise(x, y, 4, S, seed + 1) + 0.55 * y / double(thick) + 0.12 * Hash01(x, y, seed + 2);
-      double threshold = 1.3 - stage * 0.145;
-      if (e < threshold) m.set(x, y);
+    const int bottom = std::max(2, BridgeUnderside(x, stage, seed));
+    for (int y = 0; y < bottom; ++y) {
+      // Holes eat through the crust from below; the top skin holds longest.
+      if (y >= 2 && ValueNoise(x, y, 4, S, seed + 1) > 0.84 - 0.05 * stage) continue;
+      if (y < 2 && stage >= 5 && ValueNoise(x, 0, 4, S, seed + 3) > 1.2 - 0.1 * stage) continue;
+      m.set(x, y);
     }
   }
-  if (stage == 7)  // the last remnant: a thin crust with gaps, about to go
+  // From the fourth stage on the widest cracks have broken clean through.
+  for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x)
-      for (int y = 0; y < S; ++y) m.set(x, y, y <= 2 && ValueNoise(x, 0, 4, S, seed + 3) > 0.36 && m.at(x, y) | (y < 2));
+      if (stage >= 4 && BridgeCrack(x, y, stage - 3, seed + 50)) m.set(x, y, false);
+  const int open = kOpenLeft | kOpenRight;
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) {
       if (!m.at(x, y)) continue;
-      double t = 0.9 - 0.55 * y / thick + 0.2 * (ValueNoise(x, y, 8, S, seed + 4) - 0.5);
-      Rgb p = RampAt(kPacked, t, x, y, 0.6);
-      if (y <= 1) p = kSnow[4];
-      if (OnRim(m, x, y, kOpenLeft | kOpenRight)) p = Scale(p, 0.65);
+      const int bottom = BridgeUnderside(x, stage, seed);
+      // White snow on top, going over into blue, glassy ice at the underside.
+      const double depth = double(y) / std::max(3, bottom);
+      Rgb p = depth < 0.55 ? RampAt(kPacked, 0.95 - 0.6 * depth + 0.15 * (ValueNoise(x, y, 8, S, seed + 4) - 0.5), x, y, 0.6)
+                           : RampAt(kIce, 0.5 - 0.5 * (depth - 0.55), x, y, 0.6);
+      if (y == 0) p = kSnow[4];
+      if (BridgeCrack(x, y, stage, seed)) p = kSnow[0];
+      if (OnRim(m, x, y, open)) p = Scale(p, 0.65);
       Put(c, x, y, p);
     }
-  // Cracks spread as the bridge weakens.
-  if (stage >= 1 && stage <= 6)
-    for (int y = 2; y < thick; ++y)
-      for (int x = 0; x < S; ++x) {
-        double crack = std::abs(ValueNoise(x, y, 8, S, seed + 5) - 0.5);
-        if (crack < 0.012 * stage && m.at(x, y)) Put(c, x, y, kSnow[0]);
-      }
-  // Falling crumbs under the weakest stages.
+  // Icicles on the early stages; later they have dropped and crumbs fall instead.
+  const int icicles[3] = {7, 17, 25};
+  for (int k = 0; k < 3 - stage / 2 && k < 3; ++k) {
+    const int x = icicles[k];
+    int top = 0;
+    while (top < S && m.at(x, top)) ++top;
+    if (top > 0) Icicle(c, x, top, 5 - k + (stage < 2 ? 2 : 0) - stage / 2, 2);
+  }
   for (int k = 0; k < stage; ++k) {
-    int x = 3 + int(Hash01(k, stage, seed + 6) * 26), y = thick + 2 + int(Hash01(k, stage, seed + 7) * 14);
+    int x = 3 + int(Hash01(k, stage, seed + 6) * 26), y = 10 + int(Hash01(k, stage, seed + 7) * 18);
     Put(c, x, y, kPacked[2]);
     if (k % 2) Put(c, x + 1, y, kPacked[1]);
   }
@@ -523,51 +551,141 @@ void ExitStar(Cell& c) {
 }
 
 // ---- Launch dishes -------------------------------------------------------------------------
-void Dish(Cell& c, int dir, bool turning) {
-  const double pivotX = 16, pivotY = 17;
-  const double angle = dir * 50 * kPi / 180;
-  const double axX = std::sin(angle), axY = -std::cos(angle);  // towards the opening
-  const double latX = std::cos(angle), latY = std::sin(angle);
-  const Ramp& bowlRamp = turning ? Ramp{{20, 96, 92}, {30, 138, 120}, {60, 184, 150}, {140, 228, 196}}
-                                 : Ramp{{110, 18, 34}, {160, 30, 42}, {206, 52, 52}, {240, 120, 100}};
-  // Stem and base first, the bowl over them.
-  if (turning) {
-    // A round turntable marked with a circular arrow.
-    FillBall(c, 16, 27.5, 9.5, kSteel, 0.5);
-    // Arc with an arrow head, drawn by code so it stays round.
-    for (int a = 20; a <= 320; a += 6) {
-      double r = a * kPi / 180;
-      Put(c, int(std::lround(16 + 6.5 * std::cos(r))), int(std::lround(27.5 + 2.6 * std::sin(r))), Rgb{255, 224, 64});
-    }
-    Put(c, 22, 26, Rgb{255, 224, 64});
-    Put(c, 23, 27, Rgb{255, 224, 64});
-    Put(c, 21, 27, Rgb{255, 224, 64});
-    Put(c, 22, 28, Rgb{255, 240, 150});
-  } else {
-    for (int y = 25; y < S; ++y)
-      for (int x = 6 + (S - 1 - y) / 2; x < 26 - (S - 1 - y) / 2; ++x)
-        Put(c, x, y, RampAt(kSteel, y == 25 ? 0.9 : 0.5 - 0.05 * (y - 25) + (x < 12 ? 0.2 : 0), x, y));
-    for (int bx : {9, 22}) {
-      Put(c, bx, 28, kSteel[4]);
-      Put(c, bx + 1, 29, kSteel[0]);
-    }
-  }
-  for (int y = 17; y < 26; ++y)
-    for (int x = 14; x < 18; ++x) Put(c, x, y, RampAt(kSteel, x == 14 ? 0.9 : (x == 17 ? 0.2 : 0.55), x, y));
-  FillBall(c, pivotX, pivotY, 2.5, kSteel);
+// A dish is a bowl that opens the way it throws, with a big arrow leaving it in that direction
+// (up-left, up or up-right). Turning dishes are teal on a round turntable ringed by a circular
+// arrow; fixed ones are red on a heavy steel block bolted down to a ground plate.
+const Rgb kDishOutline{30, 22, 40};
+
+// Fills the pixels for which `inside` holds and rings them with a one-pixel dark outline.
+void FillOutlined(Cell& c, const std::function<bool(double, double)>& inside,
+                  const std::function<Rgb(int, int)>& colour) {
+  Mask m(S, S);
+  for (int y = 0; y < S; ++y)
+    for (int x = 0; x < S; ++x) m.set(x, y, inside(x + 0.5, y + 0.5));
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) {
-      double dx = x + 0.5 - pivotX, dy = y + 0.5 - pivotY;
-      double a = dx * axX + dy * axY, b = dx * latX + dy * latY;
-      if (std::abs(b) > 13) continue;
-      double inner = 2 + 0.062 * b * b, outer = inner - 6 + 0.012 * b * b;
-      if (a > inner || a < outer) continue;
-      double t = a > inner - 1.6 ? 0.95 - 0.02 * std::abs(b) : 0.55 - 0.3 * (b * latX > 0 ? 1 : 0) + 0.1;
-      Rgb p = RampAt(bowlRamp, t, x, y, 0.5);
-      if (std::abs(b) > 11.5) p = RampAt(kGold, 0.8, x, y);  // rim
-      Put(c, x, y, p);
+      if (m.at(x, y)) Put(c, x, y, colour(x, y));
+      else if (m.at(x - 1, y) || m.at(x + 1, y) || m.at(x, y - 1) || m.at(x, y + 1)) Put(c, x, y, kDishOutline);
     }
-  OutlineCell(c, 0);
+}
+
+// An arrow from (x0, y0) to its tip at (x1, y1).
+void DishArrow(Cell& c, double x0, double y0, double x1, double y1, const Ramp& ramp) {
+  const double len = std::hypot(x1 - x0, y1 - y0);
+  const double ux = (x1 - x0) / len, uy = (y1 - y0) / len;
+  const double head = 7.5, headHalf = 6.0, shaftHalf = 1.7;
+  auto along = [=](double x, double y) { return (x - x0) * ux + (y - y0) * uy; };
+  auto across = [=](double x, double y) { return (x - x0) * -uy + (y - y0) * ux; };
+  FillOutlined(
+      c,
+      [=](double x, double y) {
+        const double a = along(x, y), b = std::abs(across(x, y));
+        if (a < 0 || a > len) return false;
+        if (a < len - head) return b <= shaftHalf;
+        return b <= headHalf * (len - a) / head;
+      },
+      [=](int x, int y) {
+        // Lit on the side towards the upper left.
+        const double b = across(x + 0.5, y + 0.5) * (ux >= 0 ? -1 : 1);
+        return ramp[b > 0.6 ? ramp.size() - 1 : (b < -0.9 ? 1 : 2)];
+      });
+}
+
+void Turntable(Cell& c) {
+  // A round plate on a short drum, seen a little from above.
+  for (int y = 25; y < 30; ++y)
+    for (int x = 7; x < 25; ++x) {
+      const double nx = (x + 0.5 - 16) / 9;
+      if (std::abs(nx) <= 1) Put(c, x, y, RampAt(kSteel, 0.45 - 0.3 * nx, x, y, 0.5));
+    }
+  FillBall(c, 16, 25, 9, kSteel, 0.36);
+  // A ring arrow running round the front of the plate from its back left to its right, where
+  // the head points on round the back: this dish turns.
+  const double cx = 16, cy = 26.5, rx = 13.5, ry = 4.3;
+  const Rgb ring{120, 240, 230}, ringDark{40, 150, 150};
+  auto at = [&](double deg) {
+    const double r = deg * kPi / 180;
+    return Pt{cx + rx * std::cos(r), cy + ry * std::sin(r)};
+  };
+  for (double deg = 200; deg >= -5; deg -= 2) {
+    const Pt p = at(deg);
+    Put(c, int(std::floor(p.x)), int(std::floor(p.y)), ring);
+    Put(c, int(std::floor(p.x)), int(std::floor(p.y)) + 1, ringDark);
+  }
+  const Pt end = at(-5), before = at(5);
+  const double len = std::hypot(end.x - before.x, end.y - before.y);
+  const double tx = (end.x - before.x) / len, ty = (end.y - before.y) / len;
+  FillOutlined(
+      c,
+      [=](double x, double y) {
+        const double a = (x - end.x) * tx + (y - end.y) * ty, b = std::abs((x - end.x) * -ty + (y - end.y) * tx);
+        return a >= -1 && a <= 4 && b <= 3.6 * (4 - a) / 5;
+      },
+      [=](int, int) { return ring; });
+}
+
+void BoltedBase(Cell& c) {
+  // Ground plate across the cell's foot, and the block standing on it.
+  for (int x = 2; x < 30; ++x) {
+    Put(c, x, 30, RampAt(kSteel, 0.55, x, 30));
+    Put(c, x, 31, RampAt(kSteel, 0.2, x, 31));
+  }
+  for (int y = 23; y < 30; ++y)
+    for (int x = 8; x < 24; ++x) {
+      const double t = y == 23 ? 0.95 : (x < 10 ? 0.8 : (x > 21 ? 0.2 : 0.5));
+      Put(c, x, y, RampAt(kSteel, t, x, y, 0.4));
+    }
+  for (int x : {10, 21}) {
+    FillRect(c, x - 1, 25, 2, 2, kSteel[4]);
+    Put(c, x, 26, kSteel[1]);
+  }
+  for (int x : {4, 27}) {  // bolts through the plate
+    Put(c, x, 29, kSteel[4]);
+    Put(c, x + 1, 29, kSteel[2]);
+    Put(c, x, 30, kSteel[3]);
+    Put(c, x + 1, 30, kSteel[1]);
+  }
+  // Hazard stripes on the block's face: this one never moves.
+  for (int y = 27; y < 29; ++y)
+    for (int x = 11; x < 21; ++x)
+      Put(c, x, y, ((x + y) / 2) % 2 ? Rgb{250, 200, 50} : Rgb{50, 40, 50});
+}
+
+void Dish(Cell& c, int dir, bool turning) {
+  // dir: -1 throws up-left, 0 up, +1 up-right; the bowl's axis leans 45 degrees that way.
+  const double angle = dir * 45 * kPi / 180;
+  const double axX = std::sin(angle), axY = -std::cos(angle);  // towards the opening
+  const double latX = std::cos(angle), latY = std::sin(angle);
+  const double pivotX = 16 - 3 * dir, pivotY = dir == 0 ? 20 : 19;
+  const Ramp bowlRamp = turning ? Ramp{{20, 96, 92}, {30, 138, 120}, {60, 184, 150}, {140, 228, 196}}
+                                : Ramp{{110, 18, 34}, {160, 30, 42}, {206, 52, 52}, {240, 120, 100}};
+  if (turning) Turntable(c);
+  else BoltedBase(c);
+  // The stem from the bowl's back down to the base.
+  for (int y = int(pivotY); y < (turning ? 25 : 23); ++y)
+    for (int x = 14; x < 18; ++x) Put(c, x, y, RampAt(kSteel, x == 14 ? 0.9 : (x == 17 ? 0.2 : 0.55), x, y));
+  FillOutlined(
+      c,
+      [=](double x, double y) {
+        const double dx = x - pivotX, dy = y - pivotY;
+        const double a = dx * axX + dy * axY, b = dx * latX + dy * latY;
+        const double inner = -3 + 0.07 * b * b;
+        return std::abs(b) <= 10.5 && a <= inner && a >= inner - 3.2;
+      },
+      [=](int x, int y) {
+        const double dx = x + 0.5 - pivotX, dy = y + 0.5 - pivotY;
+        const double a = dx * axX + dy * axY, b = dx * latX + dy * latY;
+        const double inner = -3 + 0.07 * b * b;
+        if (std::abs(b) > 8.8) return RampAt(kGold, 0.8, x, y);  // rim
+        // The inside of the bowl faces us and catches the light; its back is in shade.
+        const double t = a > inner - 1.3 ? 0.9 - 0.03 * std::abs(b) : 0.35 + 0.02 * b;
+        return RampAt(bowlRamp, t, x, y, 0.5);
+      });
+  // The arrow springs from inside the bowl.
+  const double startX = pivotX + axX * 1, startY = pivotY + axY * 1;
+  const double tipX = dir == 0 ? 16 : 16 + 13.5 * dir, tipY = dir == 0 ? 1 : 2.5;
+  DishArrow(c, startX, startY, tipX, tipY, turning ? Ramp{{40, 150, 150}, {90, 210, 200}, {150, 245, 235}, {236, 255, 250}}
+                                                   : Ramp{{170, 110, 20}, {230, 170, 40}, {255, 214, 80}, {255, 248, 200}});
 }
 
 // ---- Markers ------------------------------------------------------------------------------
