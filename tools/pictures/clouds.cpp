@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "tools/pictures/paint.h"
@@ -45,28 +46,40 @@ CloudShape MakeShape(int width, int height, uint32_t seed) {
   return shape;
 }
 
-// Height of the cloud's surface above the picture plane: the puffs are spheres, merged by a
-// smooth maximum so that the creases between them soften; <= 0 outside the cloud.
+// The cloud's body as one smooth field: every puff adds a Gaussian of its radius, so where two puffs meet
+// the field swells smoothly instead of creasing along the edge of a circle. For a lone puff of
+// radius r, G = 1 + ln(field) / k = 1 - d^2 / r^2 and the surface height r sqrt(G) is exactly its sphere; where puffs
+// overlap the height follows their merged bulk. Returns the height above the picture plane;
+// outside the cloud it is negative (minus the distance-like depth outside the outline).
 float Surface(const CloudShape& shape, float x, float y) {
-  constexpr float kBlend = 0.22f;
-  float sum = 0;
+  constexpr float kSharpness = 5.0f;  // higher keeps the puffs rounder where they meet
+  float field = 0, weightedRadius = 0;
   for (const Puff& p : shape.puffs) {
-    const float q = p.r * p.r - ((x - p.x) * (x - p.x) + (y - p.y) * (y - p.y));
-    const float z = q > 0 ? std::sqrt(q) : -std::sqrt(-q);
-    sum += std::exp(kBlend * z);
+    const float d2 = (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
+    const float g = std::exp(-kSharpness * d2 / (p.r * p.r));
+    field += g;
+    weightedRadius += g * p.r;
   }
-  const float billows = (Fbm(x * 0.12f, y * 0.12f, shape.seed, 3) - 0.5f) * 2.0f;
-  const float underside = std::max(0.0f, y - shape.baseY) * 1.5f;
-  return std::log(sum) / kBlend + billows - underside;
+  if (field <= 1e-12f) return -100.0f;
+  const float radius = weightedRadius / field;
+  const float billows = (Fbm(x * 0.12f, y * 0.12f, shape.seed, 3) - 0.5f) * 0.09f;
+  const float underside = std::max(0.0f, y - shape.baseY) * 0.06f;
+  const float g = std::log(field) / kSharpness + 1.0f + billows - underside;
+  return g > 0 ? radius * std::sqrt(g) : radius * g;
 }
 
 constexpr float kEdge = 0.0f;  // surface height at the cloud's outline
 
-// Ordered dither that lets the rim thin out over two pixels instead of ending in a hard step.
+// Ordered dither that lets the rim thin out over two pixels and the tones meet in a short
+// checkered seam.
 float BayerThreshold(int x, int y) {
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   return (kBayer[y & 3][x & 3] + 0.5f) / 16.0f;
 }
+
+// The few tones a cloud is shaded in, from its rim and underside to its moonlit top.
+constexpr Colour kCloudTones[] = {kCloudRim, {128, 138, 186}, {170, 180, 222}, {212, 220, 246}, kCloudLit};
+constexpr int kCloudToneCount = static_cast<int>(std::size(kCloudTones));
 
 Image PaintShape(const CloudShape& shape) {
   Canvas canvas(shape.width, shape.height);
@@ -75,24 +88,24 @@ Image PaintShape(const CloudShape& shape) {
   for (int y = 1; y < shape.height - 1; ++y) {
     for (int x = 1; x < shape.width - 1; ++x) {
       const float px = x + 0.5f, py = y + 0.5f;
-      const float density = Surface(shape, px, py);
-      const float coverage = SmoothStep(kEdge - 0.6f, kEdge + 0.6f, density);
+      const float height = Surface(shape, px, py);
+      const float coverage = SmoothStep(kEdge - 0.6f, kEdge + 0.6f, height);
       if (coverage <= BayerThreshold(x, y) * 0.9f) continue;
-      // The surface normal follows the height's slope.
+      // The surface normal follows the height's slope; the rim, where the surface turns away,
+      // is clamped so that the outline stays lit like the body next to it.
       const float gx = Surface(shape, px + 0.5f, py) - Surface(shape, px - 0.5f, py);
       const float gy = Surface(shape, px, py + 0.5f) - Surface(shape, px, py - 0.5f);
-      const float steep = 1.0f;
-      float nx = -gx * steep, ny = -gy * steep, nz = 1.0f;
+      float nx = -std::clamp(gx, -3.0f, 3.0f), ny = -std::clamp(gy, -3.0f, 3.0f), nz = 1.0f;
       const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
       nx /= len;
       ny /= len;
       nz /= len;
       const float lambert = nx * lx + ny * ly + nz * lz;
-      const float height = 1.0f - py / shape.height;
-      const float light = Clamp01(0.05f + 0.85f * lambert + 0.35f * height);
-      Colour c = Mix(kCloudShade, kCloudLit, light);
-      c = Mix(kCloudRim, c, SmoothStep(kEdge, kEdge + 4.0f, density));
-      canvas.at(x, y) = c;
+      const float up = 1.0f - py / shape.height;
+      const float light = Clamp01(0.05f + 0.85f * lambert + 0.35f * up) * SmoothStep(kEdge, kEdge + 2.5f, height);
+      const float level = light * (kCloudToneCount - 1) + (BayerThreshold(x, y) - 0.5f) * 0.6f;
+      const int tone = std::clamp(static_cast<int>(std::lround(level)), 0, kCloudToneCount - 1);
+      canvas.at(x, y) = kCloudTones[tone];
     }
   }
   return ToImage(canvas);

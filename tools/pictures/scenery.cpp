@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 struct SkyStop {
@@ -97,35 +98,120 @@ void PaintMoon(Canvas& canvas, float cx, float cy, float radius, uint32_t seed) 
 }
 
 namespace {
-float RidgeY(const MountainRange& m, float x) {
-  const float p = RidgeProfile(x * m.frequency, m.seed, 6);
-  return m.baseY - m.amplitude * p * p * 1.6f;
+// Ordered dither threshold in 0..1 for the pixel (4 x 4 Bayer matrix).
+float Bayer(int x, int y) {
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return (kBayer[y & 3][x & 3] + 0.5f) / 16.0f;
 }
+
+// Picks one of `steps` + 1 levels for v in 0..1, dithered so that a slow gradient turns into
+// bands with a short checkered seam between them instead of a smooth smear.
+float Banded(float v, int steps, int x, int y) {
+  const float scaled = Clamp01(v) * steps;
+  const float base = std::floor(scaled);
+  return std::min(static_cast<float>(steps), base + (scaled - base > Bayer(x, y) ? 1.0f : 0.0f)) / steps;
+}
+
+// A range is a row of peaks joined by saddles. From each summit a ridge line runs straight down
+// to the range's foot and splits the peak into a lit and a shaded face; a spur halfway down
+// splits each face again, so that every peak shows four flat planes. Gullies run down from the
+// saddles and part one peak from the next.
+struct Peak {
+  float x, top;        // the summit
+  float footX;         // where its ridge line meets the foot of the range
+  float saddleX, saddleY, gullyDrift;  // the saddle to its right and the gully below it
+  float spurAt, spurSlope;            // where the spurs leave the ridge (0 summit .. 1 foot)
+};
+
+std::vector<Peak> MakePeaks(const MountainRange& m, int width) {
+  Random random(m.seed);
+  const float spacing = 1.0f / m.frequency;
+  std::vector<Peak> peaks;
+  for (float x = -spacing * random.Range(0.2f, 0.8f); x < width + spacing; x += spacing * random.Range(0.6f, 1.3f)) {
+    Peak p{};
+    p.x = x;
+    p.top = m.baseY - m.amplitude * random.Range(0.55f, 1.5f);
+    p.footX = x + m.amplitude * random.Range(-0.5f, 0.5f);
+    p.spurAt = random.Range(0.3f, 0.55f);
+    p.spurSlope = random.Range(0.5f, 1.1f);
+    p.gullyDrift = random.Range(-0.35f, 0.35f);
+    peaks.push_back(p);
+  }
+  for (size_t i = 0; i + 1 < peaks.size(); ++i) {
+    Peak& a = peaks[i];
+    const Peak& b = peaks[i + 1];
+    a.saddleX = a.x + (b.x - a.x) * random.Range(0.35f, 0.65f);
+    const float lower = std::max(a.top, b.top);
+    a.saddleY = std::min(m.baseY, lower + (m.baseY - lower) * random.Range(0.35f, 0.8f));
+  }
+  peaks.back().saddleX = width + 10 * spacing;
+  peaks.back().saddleY = m.baseY;
+  return peaks;
+}
+
+// Small crags along the skyline: straight segments between random points a few pixels apart.
+float Crags(const MountainRange& m, float x) {
+  return (RidgeProfile(x * 0.08f, m.seed + 3u, 3) - 0.5f) * 9.0f;
+}
+
+float SkylineY(const std::vector<Peak>& peaks, const MountainRange& m, float x, size_t* owner) {
+  for (size_t i = 0; i < peaks.size(); ++i) {
+    const Peak& p = peaks[i];
+    const float leftX = i == 0 ? p.x - 10000.0f : peaks[i - 1].saddleX;
+    const float leftY = i == 0 ? m.baseY : peaks[i - 1].saddleY;
+    if (x >= p.saddleX) continue;
+    *owner = i;
+    const float y = x < p.x ? leftY + (p.top - leftY) * (x - leftX) / (p.x - leftX)
+                            : p.top + (p.saddleY - p.top) * (x - p.x) / (p.saddleX - p.x);
+    // The crags fade out at the summit so that it stays a clean point.
+    return y + Crags(m, x) * Clamp01(std::abs(x - p.x) / 12.0f);
+  }
+  *owner = peaks.size() - 1;
+  return m.baseY;
+}
+
+// The x of the gully below saddle i at height y (straight down to the saddle above it).
+float GullyX(const Peak& p, float y) { return p.saddleX + std::max(0.0f, y - p.saddleY) * p.gullyDrift; }
 }  // namespace
 
 void PaintMountains(Canvas& canvas, const MountainRange& m) {
+  const std::vector<Peak> peaks = MakePeaks(m, canvas.width);
+  // Four tones per material, from the steep face in shade to the steep face in the light.
+  const Colour snowTones[4] = {m.snowShade, Mix(m.snowShade, m.snowLit, 0.3f), Mix(m.snowShade, m.snowLit, 0.72f),
+                               m.snowLit};
+  const Colour rockTones[4] = {m.rock * 0.6f, m.rock * 0.78f, m.rock * 0.95f, m.rock * 1.18f};
+  const Colour crest = Mix(m.snowLit, Colour{240, 240, 255}, 0.4f);
   for (int x = 0; x < canvas.width; ++x) {
-    const float ridge = RidgeY(m, x + 0.5f);
-    for (int y = std::max(0, static_cast<int>(ridge)); y < canvas.height; ++y) {
-      const float depth = y + 0.5f - ridge;
-      const float coverage = Clamp01(depth + 0.5f);
-      // Faces: the ridge's slope, measured over a span that widens with depth, so that small
-      // crags near the crest merge into the great flanks of each peak further down.
-      const float span = 2.0f + depth * 0.55f;
-      const float sx = x + 0.5f + (Fbm(x * 0.03f, y * 0.012f, m.seed + 5u, 3) - 0.5f) * depth * 0.35f;
-      float slope = (RidgeY(m, sx + span) - RidgeY(m, sx - span)) / (2.0f * span);
-      if (!m.lightFromRight) slope = -slope;
-      const float lit = SmoothStep(-0.12f, 0.12f, slope) * 0.85f + 0.15f * Fbm(x * 0.05f, y * 0.05f, m.seed + 6u, 2);
-      const float snowLine = m.snowDepth * (0.55f + 0.9f * Fbm(x * 0.012f, 0.5f, m.seed + 9u, 3));
-      const float streaks = (Fbm(x * 0.06f, y * 0.012f, m.seed + 7u, 3) - 0.5f) * m.snowDepth * 0.9f;
-      const float snow = 1.0f - SmoothStep(snowLine * 0.6f, snowLine * 1.25f, depth + streaks);
-      const Colour snowColour = Mix(m.snowShade, m.snowLit, lit);
-      const Colour rockColour = Mix(m.rock * 0.75f, m.rock, lit);
-      Colour c = Mix(rockColour, snowColour, snow);
-      const float mist = m.hazeAmount + (1.0f - m.hazeAmount) * 0.75f *
-                                            SmoothStep(0.0f, m.amplitude * 1.6f + 40.0f, depth);
-      c = Mix(c, m.haze, mist);
-      canvas.Blend(x, y, c, coverage);
+    size_t skyOwner = 0;
+    const float sky = SkylineY(peaks, m, x + 0.5f, &skyOwner);
+    for (int y = std::max(0, static_cast<int>(std::ceil(sky - 0.5f))); y < canvas.height; ++y) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      // The peak whose gullies enclose the pixel.
+      size_t i = skyOwner;
+      while (i > 0 && px < GullyX(peaks[i - 1], py)) --i;
+      while (i + 1 < peaks.size() && px >= GullyX(peaks[i], py)) ++i;
+      const Peak& p = peaks[i];
+      const float along = Clamp01((py - p.top) / std::max(1.0f, m.baseY - p.top));
+      const float ridgeX = p.x + (p.footX - p.x) * along;
+      bool lit = px >= ridgeX;
+      if (!m.lightFromRight) lit = !lit;
+      // Below the spur the face turns away from the light.
+      const float spurY = p.top + (m.baseY - p.top) * p.spurAt + std::abs(px - ridgeX) * p.spurSlope;
+      const bool steep = py < spurY;
+      const int tone = lit ? (steep ? 3 : 2) : (steep ? 0 : 1);
+      // Snow caps end in jagged teeth that run further down the gullies.
+      const float snowLine = p.top + m.snowDepth * (0.8f + 0.5f * (along < 1 ? 1.0f - along : 0.0f)) +
+                             (RidgeProfile(px * 0.07f, m.seed + 11u, 2) - 0.5f) * m.snowDepth * 0.9f;
+      const bool snow = py < snowLine;
+      Colour c = snow ? snowTones[tone] : rockTones[tone];
+      // A thin bright crest along the lit skyline and down the lit edge of each ridge.
+      const bool onRidge = std::abs(px - ridgeX) < 0.8f && py < snowLine;
+      if ((py - sky < 1.5f && lit) || onRidge) c = snow ? crest : rockTones[3] * 1.15f;
+      // Distance haze in a few dithered bands.
+      const float depth = py - sky;
+      const float mist = m.hazeAmount + (1.0f - m.hazeAmount) * 0.75f * SmoothStep(0.0f, m.amplitude * 1.6f + 40.0f, depth);
+      c = Mix(c, m.haze, Banded(mist, 5, x, y));
+      canvas.Blend(x, y, c, 1.0f);
     }
   }
 }
@@ -146,7 +232,7 @@ void PaintSnowHills(Canvas& canvas, float baseY, float amplitude, float frequenc
       const float drift = Fbm(x * 0.02f, y * 0.06f, seed + 3u, 3) - 0.5f;
       // Lit just below the crest, then darkening into the hollows.
       const float light = Clamp01(0.75f - depth / 140.0f - slope * 0.25f * std::exp(-depth / 20.0f) + drift * 0.5f);
-      canvas.Blend(x, y, Mix(shade, lit, light), coverage);
+      canvas.Blend(x, y, Mix(shade, lit, Banded(light, 5, x, y)), coverage);
     }
   }
 }

@@ -7,11 +7,11 @@
 
 namespace {
 constexpr uint32_t kSeed = 0x5C2011u;
-constexpr float kRollRadius = 14.0f;
+constexpr float kTopRollRadius = 19.0f, kBottomRollRadius = 14.0f;
 constexpr float kTopRollY = 30.0f;
 constexpr float kBottomRollY = ScrollHeight - 15.0f;
 constexpr float kSheetLeft = 3.0f, kSheetRight = ScrollWidth - 3.0f;
-constexpr float kCapHalfWidth = 5.0f;  // the rolled ends seen slightly from the side
+constexpr float kCapHalfWidth = 9.0f;  // the rolled ends seen slightly from the side
 constexpr float kBandInset = 18.0f;    // gold bands bound round the rolls near their ends
 
 // The sheet is aged, dark sepia vellum so that the near-white story text stays readable on it;
@@ -62,30 +62,49 @@ Colour SheetColour(float x, float y) {
   return Mix(kSheetDark, kSheetLight, Clamp01(tone));
 }
 
-// The shade of a roll's surface at height `ny` (-1 top .. +1 bottom) and x across the scroll.
-Colour RollColour(float x, float ny, float y) {
-  const float lit = Clamp01(0.55f - 0.55f * ny + 0.35f * std::exp(-(ny + 0.45f) * (ny + 0.45f) * 12.0f));
+// The shade of a roll's surface at height `ny` (-1 top .. +1 bottom) and x across the scroll: a
+// cylinder lit from the upper left, with a bright highlight band, a dark core shadow below its
+// middle, a little light thrown back from the sheet at its underside and a dark rim where it
+// turns away. `edgeY` is where the outermost turn of parchment ends on the roll's face.
+Colour RollColour(float x, float ny, float y, float edgeY) {
+  const float nz = std::sqrt(std::max(0.0f, 1.0f - ny * ny));
+  const float lambert = std::max(0.0f, -0.62f * ny + 0.78f * nz);
+  const float highlight = std::exp(-(ny + 0.5f) * (ny + 0.5f) * 40.0f);
+  const float bounce = 0.18f * SmoothStep(0.55f, 0.9f, ny) * (1.0f - SmoothStep(0.9f, 1.0f, ny));
   const float across = 0.08f * (0.5f - x / ScrollWidth);
   const float grain = Fbm(x * 0.2f, y * 0.6f, kSeed + 7u, 2) - 0.5f;
-  const float tone = Clamp01(lit + across + grain * 0.12f);
+  const float worn = Fbm(x * 0.03f, ny * 2.0f, kSeed + 10u, 3) - 0.5f;
+  // The ends of the roll sit in their own shadow.
+  const float ends = SmoothStep(0.0f, 40.0f, std::min(x, ScrollWidth - x));
+  float tone = -0.08f + 0.66f * lambert + 0.35f * highlight + bounce + across + grain * 0.1f + worn * 0.14f;
+  tone *= 0.75f + 0.25f * ends;
+  // The last turn's free edge: a pale lip with a thin shadow under it.
+  const float lip = ny - edgeY;
+  if (lip > -0.12f && lip < 0.0f) tone += 0.3f;
+  else if (lip >= 0.0f && lip < 0.16f) tone -= 0.35f;
+  tone = Clamp01(tone);
   Colour c = tone < 0.5f ? Mix(kRollDark, kRollMid, tone * 2.0f) : Mix(kRollMid, kRollLight, tone * 2.0f - 1.0f);
   const float band = std::min(std::abs(x - kBandInset), std::abs(x - (ScrollWidth - kBandInset)));
   if (band < 3.0f) {
-    const Colour gold = Mix(kGoldBandDark, kGoldBand, Clamp01(lit + 0.1f));
+    const Colour gold = Mix(kGoldBandDark, kGoldBand, Clamp01(0.1f + lambert + 0.4f * highlight));
     c = Mix(c, gold, SmoothStep(3.0f, 2.0f, band));
   }
-  return c;
+  // A dark rim where the roll turns away from view.
+  return Mix(c, kRollDark * 0.7f, SmoothStep(0.75f, 0.97f, std::abs(ny)));
 }
 
-// The rolled end of a roll: a spiral of paper seen from the side.
-Colour RollEndColour(float dx, float dy) {
+// A rolled end: the spiral of parchment turns seen from the side, around a dark hollow core,
+// lit on the left end and in shade on the right one.
+Colour RollEndColour(float dx, float dy, bool litEnd) {
   const float r = std::sqrt(dx * dx + dy * dy);
   const float angle = std::atan2(dy, dx) / 6.2831853f;
   const float turns = r * 3.2f + angle;
   const float line = turns - std::floor(turns);
-  const float shade = Clamp01(0.7f - 0.35f * dy - 0.25f * r);
-  const Colour paper = Mix(kRollDark, kRollMid, shade);
-  return Mix(paper, kRollDark * 0.8f, SmoothStep(0.78f, 0.9f, line) * (1.0f - SmoothStep(0.9f, 1.0f, line)) + (r < 0.18f ? 0.7f : 0.0f));
+  const float shade = Clamp01((litEnd ? 0.85f : 0.45f) - 0.3f * dy - 0.2f * r);
+  const Colour paper = shade < 0.5f ? Mix(kRollDark, kRollMid, shade * 2.0f) : Mix(kRollMid, kRollLight, shade * 2.0f - 1.0f);
+  const float gap = SmoothStep(0.72f, 0.86f, line) * (1.0f - SmoothStep(0.9f, 1.0f, line));
+  const float hollow = 1.0f - SmoothStep(0.14f, 0.24f, r);
+  return Mix(paper, kRollDark * 0.62f, std::max(gap * 0.85f, hollow));
 }
 
 struct Layered {
@@ -108,31 +127,43 @@ void PaintSheet(Layered& scroll) {
       Colour& c = scroll.colour.at(x, y);
       c = Mix(c, kSheetEdge, 1.0f - fromEdge / 2.5f);
     }
-  // The top roll throws a soft shadow onto the sheet below it.
-  for (int y = static_cast<int>(kTopRollY + kRollRadius); y < static_cast<int>(kTopRollY + kRollRadius) + 14; ++y)
+  // The top roll throws a soft shadow onto the sheet below it, and the sheet darkens where it
+  // bends into the bottom roll.
+  const int shadowTop = static_cast<int>(kTopRollY + kTopRollRadius);
+  for (int y = shadowTop; y < shadowTop + 16; ++y)
     for (int x = 0; x < ScrollWidth; ++x) {
-      const float depth = y + 0.5f - (kTopRollY + kRollRadius);
+      const float depth = y + 0.5f - shadowTop;
       Colour& c = scroll.colour.at(x, y);
-      c = c * (0.55f + 0.45f * SmoothStep(0.0f, 14.0f, depth));
+      c = c * (0.45f + 0.55f * SmoothStep(0.0f, 16.0f, depth));
+    }
+  const int bendBottom = static_cast<int>(kBottomRollY - kBottomRollRadius);
+  for (int y = bendBottom - 8; y < bendBottom + 2; ++y)
+    for (int x = 0; x < ScrollWidth; ++x) {
+      const float height = bendBottom + 0.5f - (y + 0.5f);
+      Colour& c = scroll.colour.at(x, y);
+      c = c * (0.6f + 0.4f * SmoothStep(0.0f, 8.0f, height));
     }
 }
 
-void PaintRoll(Layered& scroll, float centreY) {
-  const float top = centreY - kRollRadius, bottom = centreY + kRollRadius;
+void PaintRoll(Layered& scroll, float centreY, float radius, float edgeY) {
+  const float top = centreY - radius, bottom = centreY + radius;
   auto onRoll = [=](float x, float y) {
     if (y < top || y > bottom) return false;
-    const float ny = (y - centreY) / kRollRadius;
+    const float ny = (y - centreY) / radius;
     const float cap = kCapHalfWidth * std::sqrt(std::max(0.0f, 1.0f - ny * ny));
     return x >= kCapHalfWidth - cap && x <= ScrollWidth - kCapHalfWidth + cap;
   };
   FillShape(scroll.colour, 0, static_cast<int>(top) - 1, ScrollWidth, static_cast<int>(bottom) + 2, onRoll,
             [=](float x, float y) {
-              const float ny = (y - centreY) / kRollRadius;
-              const float capCentre = x < ScrollWidth / 2 ? kCapHalfWidth : ScrollWidth - kCapHalfWidth;
+              const float ny = (y - centreY) / radius;
+              const bool left = x < ScrollWidth / 2;
+              const float capCentre = left ? kCapHalfWidth : ScrollWidth - kCapHalfWidth;
               const float dx = (x - capCentre) / kCapHalfWidth;
-              const bool onEnd = (x < ScrollWidth / 2) ? dx < 0.0f : dx > 0.0f;
-              if (onEnd && dx * dx + ny * ny <= 1.0f) return RollEndColour(x < ScrollWidth / 2 ? dx : -dx, ny);
-              return RollColour(x, ny, y);
+              const bool onEnd = left ? dx < 0.0f : dx > 0.0f;
+              if (onEnd && dx * dx + ny * ny <= 1.0f) return RollEndColour(left ? dx : -dx, ny, left);
+              // The free edge wanders a little along the roll.
+              const float edge = edgeY + 0.25f * (Fbm(x * 0.015f, centreY, kSeed + 11u, 3) - 0.5f);
+              return RollColour(x, ny, y, edge);
             });
   for (int y = std::max(0, static_cast<int>(top) - 1); y < std::min(ScrollHeight, static_cast<int>(bottom) + 2); ++y)
     for (int x = 0; x < ScrollWidth; ++x) {
@@ -156,8 +187,10 @@ void DarkenTextArea(Canvas& canvas) {
 Image PaintScroll() {
   Layered scroll;
   PaintSheet(scroll);
-  PaintRoll(scroll, kTopRollY);
-  PaintRoll(scroll, kBottomRollY);
+  // The sheet hangs from under the top roll, whose last turn ends low on its face, and runs
+  // down into the bottom roll over its top.
+  PaintRoll(scroll, kTopRollY, kTopRollRadius, 0.35f);
+  PaintRoll(scroll, kBottomRollY, kBottomRollRadius, -0.45f);
   DarkenTextArea(scroll.colour);
   // Outside the scroll everything is black, the transparent key; the silhouette is cut hard so
   // that no edge fades toward black.

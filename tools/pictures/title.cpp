@@ -275,7 +275,7 @@ Image PaintTitle() {
 
   MountainRange far{};
   far.baseY = 440;
-  far.amplitude = 120;
+  far.amplitude = 90;  // the summits stay below the menu
   far.frequency = 1.0f / 210.0f;
   far.seed = kSeed + 10u;
   far.lightFromRight = false;
