@@ -104,12 +104,14 @@ float Bayer(int x, int y) {
   return (kBayer[y & 3][x & 3] + 0.5f) / 16.0f;
 }
 
-// Picks one of `steps` + 1 levels for v in 0..1, dithered so that a slow gradient turns into
-// bands with a short checkered seam between them instead of a smooth smear.
+// Picks one of `steps` + 1 levels for v in 0..1, so that a slow gradient turns into flat bands
+// with a short checkered seam between them instead of a smooth smear.
 float Banded(float v, int steps, int x, int y) {
+  constexpr float kSeam = 0.35f;  // the part of each band given to the dithered seam
   const float scaled = Clamp01(v) * steps;
   const float base = std::floor(scaled);
-  return std::min(static_cast<float>(steps), base + (scaled - base > Bayer(x, y) ? 1.0f : 0.0f)) / steps;
+  const float threshold = 0.5f + (Bayer(x, y) - 0.5f) * kSeam;
+  return std::min(static_cast<float>(steps), base + (scaled - base > threshold ? 1.0f : 0.0f)) / steps;
 }
 
 // A range is a row of peaks joined by saddles. From each summit a ridge line runs straight down
