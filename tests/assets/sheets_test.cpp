@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <ostream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "assets/assets.h"
 #include "platform/video.h"
@@ -16,8 +16,12 @@ namespace {
 constexpr int kProbeSprite = 4242;
 const std::string kAssets = std::string(FLURRIX_SOURCE_DIR) + "/assets/";
 
-int TileX(int code) { return ((code - 1) % 16) * 32; }
-int TileY(int code) { return ((code - 1) / 16) * 32; }
+int TileX(int code) {
+  return ((code - 1) % 16) * 32;
+}
+int TileY(int code) {
+  return ((code - 1) / 16) * 32;
+}
 
 bool AllKeyBlack(const Image& img, int x0, int y0, int w, int h) {
   for (int y = y0; y < y0 + h; ++y)
@@ -119,8 +123,10 @@ TEST(TilesetLayout, EachDishPointsTheWayItThrows) {
   const Dish dishes[] = {{233, -1}, {234, 0}, {235, 1}, {236, -1}, {237, 0}, {238, 1}};
   for (const Dish& d : dishes) {
     const double offset = MeanX(tiles, d.code, 0, 6) - 15.5;
-    if (d.dir == 0) EXPECT_LT(std::abs(offset), 2.0) << "code " << d.code;
-    else EXPECT_GT(offset * d.dir, 6.0) << "code " << d.code;
+    if (d.dir == 0)
+      EXPECT_LT(std::abs(offset), 2.0) << "code " << d.code;
+    else
+      EXPECT_GT(offset * d.dir, 6.0) << "code " << d.code;
   }
   // Turning and fixed dishes of one direction stand on different bases.
   for (int code = 233; code <= 235; ++code) {
@@ -142,7 +148,8 @@ TEST(TilesetLayout, SnowBridgesLookThinnerThanGroundAndWearAway) {
   Image tiles = ReadPng(kAssets + "tileset.png");
   EXPECT_GT(Coverage(tiles, 98), 32 * 32 * 9 / 10);
   EXPECT_LT(Coverage(tiles, 105), 32 * 32 * 4 / 10);
-  for (int code = 106; code <= 112; ++code) EXPECT_LE(Coverage(tiles, code), Coverage(tiles, code - 1)) << "code " << code;
+  for (int code = 106; code <= 112; ++code)
+    EXPECT_LE(Coverage(tiles, code), Coverage(tiles, code - 1)) << "code " << code;
   EXPECT_LT(Coverage(tiles, 112), Coverage(tiles, 105) / 2);
 }
 
@@ -223,7 +230,8 @@ TEST(SpriteSheetLayout, ArmsSwingInTheWalkAndGoUpInTheJump) {
   ASSERT_GT(back.second, 0);
   ASSERT_GT(forward.second, 0);
   EXPECT_GT(forward.first - back.first, 10.0);
-  for (int frame : {0, 1, 2}) EXPECT_EQ(Mittens(sprites, frame, 0, 15).second, 0) << "frame " << frame;
+  for (int frame : {0, 1, 2})
+    EXPECT_EQ(Mittens(sprites, frame, 0, 15).second, 0) << "frame " << frame;
   EXPECT_GT(Mittens(sprites, 3, 0, 15).second, 8) << "the jump raises the hands";
 }
 

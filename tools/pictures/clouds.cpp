@@ -46,11 +46,12 @@ CloudShape MakeShape(int width, int height, uint32_t seed) {
   return shape;
 }
 
-// The cloud's body as one smooth field: every puff adds a Gaussian of its radius, so where two puffs meet
-// the field swells smoothly instead of creasing along the edge of a circle. For a lone puff of
-// radius r, G = 1 + ln(field) / k = 1 - d^2 / r^2 and the surface height r sqrt(G) is exactly its sphere; where puffs
-// overlap the height follows their merged bulk. Returns the height above the picture plane;
-// outside the cloud it is negative (minus the distance-like depth outside the outline).
+// The cloud's body as one smooth field: every puff adds a Gaussian of its radius, so where two
+// puffs meet the field swells smoothly instead of creasing along the edge of a circle. For a lone
+// puff of radius r, G = 1 + ln(field) / k = 1 - d^2 / r^2 and the surface height r sqrt(G) is
+// exactly its sphere; where puffs overlap the height follows their merged bulk. Returns the height
+// above the picture plane; outside the cloud it is negative (minus the distance-like depth outside
+// the outline).
 float Surface(const CloudShape& shape, float x, float y) {
   constexpr float kSharpness = 5.0f;  // higher keeps the puffs rounder where they meet
   float field = 0, weightedRadius = 0;
@@ -78,7 +79,8 @@ float BayerThreshold(int x, int y) {
 }
 
 // The few tones a cloud is shaded in, from its rim and underside to its moonlit top.
-constexpr Colour kCloudTones[] = {kCloudRim, {128, 138, 186}, {170, 180, 222}, {212, 220, 246}, kCloudLit};
+constexpr Colour kCloudTones[] = {
+    kCloudRim, {128, 138, 186}, {170, 180, 222}, {212, 220, 246}, kCloudLit};
 constexpr int kCloudToneCount = static_cast<int>(std::size(kCloudTones));
 
 Image PaintShape(const CloudShape& shape) {
@@ -102,7 +104,8 @@ Image PaintShape(const CloudShape& shape) {
       nz /= len;
       const float lambert = nx * lx + ny * ly + nz * lz;
       const float up = 1.0f - py / shape.height;
-      const float light = Clamp01(0.05f + 0.85f * lambert + 0.35f * up) * SmoothStep(kEdge, kEdge + 2.5f, height);
+      const float light =
+          Clamp01(0.05f + 0.85f * lambert + 0.35f * up) * SmoothStep(kEdge, kEdge + 2.5f, height);
       const float level = light * (kCloudToneCount - 1) + (BayerThreshold(x, y) - 0.5f) * 0.6f;
       const int tone = std::clamp(static_cast<int>(std::lround(level)), 0, kCloudToneCount - 1);
       canvas.at(x, y) = kCloudTones[tone];

@@ -111,7 +111,8 @@ float Banded(float v, int steps, int x, int y) {
   const float scaled = Clamp01(v) * steps;
   const float base = std::floor(scaled);
   const float threshold = 0.5f + (Bayer(x, y) - 0.5f) * kSeam;
-  return std::min(static_cast<float>(steps), base + (scaled - base > threshold ? 1.0f : 0.0f)) / steps;
+  return std::min(static_cast<float>(steps), base + (scaled - base > threshold ? 1.0f : 0.0f)) /
+         steps;
 }
 
 // A range is a row of peaks joined by saddles. From each summit a ridge line runs straight down
@@ -119,17 +120,18 @@ float Banded(float v, int steps, int x, int y) {
 // splits each face again, so that every peak shows four flat planes. Gullies run down from the
 // saddles and part one peak from the next.
 struct Peak {
-  float x, top;        // the summit
-  float footX;         // where its ridge line meets the foot of the range
+  float x, top;                        // the summit
+  float footX;                         // where its ridge line meets the foot of the range
   float saddleX, saddleY, gullyDrift;  // the saddle to its right and the gully below it
-  float spurAt, spurSlope;            // where the spurs leave the ridge (0 summit .. 1 foot)
+  float spurAt, spurSlope;             // where the spurs leave the ridge (0 summit .. 1 foot)
 };
 
 std::vector<Peak> MakePeaks(const MountainRange& m, int width) {
   Random random(m.seed);
   const float spacing = 1.0f / m.frequency;
   std::vector<Peak> peaks;
-  for (float x = -spacing * random.Range(0.2f, 0.8f); x < width + spacing; x += spacing * random.Range(0.6f, 1.3f)) {
+  for (float x = -spacing * random.Range(0.2f, 0.8f); x < width + spacing;
+       x += spacing * random.Range(0.6f, 1.3f)) {
     Peak p{};
     p.x = x;
     p.top = m.baseY - m.amplitude * random.Range(0.55f, 1.5f);
@@ -173,14 +175,16 @@ float SkylineY(const std::vector<Peak>& peaks, const MountainRange& m, float x, 
 }
 
 // The x of the gully below saddle i at height y (straight down to the saddle above it).
-float GullyX(const Peak& p, float y) { return p.saddleX + std::max(0.0f, y - p.saddleY) * p.gullyDrift; }
+float GullyX(const Peak& p, float y) {
+  return p.saddleX + std::max(0.0f, y - p.saddleY) * p.gullyDrift;
+}
 }  // namespace
 
 void PaintMountains(Canvas& canvas, const MountainRange& m) {
   const std::vector<Peak> peaks = MakePeaks(m, canvas.width);
   // Four tones per material, from the steep face in shade to the steep face in the light.
-  const Colour snowTones[4] = {m.snowShade, Mix(m.snowShade, m.snowLit, 0.3f), Mix(m.snowShade, m.snowLit, 0.72f),
-                               m.snowLit};
+  const Colour snowTones[4] = {m.snowShade, Mix(m.snowShade, m.snowLit, 0.3f),
+                               Mix(m.snowShade, m.snowLit, 0.72f), m.snowLit};
   const Colour rockTones[4] = {m.rock * 0.6f, m.rock * 0.78f, m.rock * 0.95f, m.rock * 1.18f};
   const Colour crest = Mix(m.snowLit, Colour{240, 240, 255}, 0.4f);
   for (int x = 0; x < canvas.width; ++x) {
@@ -198,12 +202,14 @@ void PaintMountains(Canvas& canvas, const MountainRange& m) {
       bool lit = px >= ridgeX;
       if (!m.lightFromRight) lit = !lit;
       // Below the spur the face turns away from the light.
-      const float spurY = p.top + (m.baseY - p.top) * p.spurAt + std::abs(px - ridgeX) * p.spurSlope;
+      const float spurY =
+          p.top + (m.baseY - p.top) * p.spurAt + std::abs(px - ridgeX) * p.spurSlope;
       const bool steep = py < spurY;
       const int tone = lit ? (steep ? 3 : 2) : (steep ? 0 : 1);
       // Snow caps end in jagged teeth that run further down the gullies.
-      const float snowLine = p.top + m.snowDepth * (0.8f + 0.5f * (along < 1 ? 1.0f - along : 0.0f)) +
-                             (RidgeProfile(px * 0.07f, m.seed + 11u, 2) - 0.5f) * m.snowDepth * 0.9f;
+      const float snowLine =
+          p.top + m.snowDepth * (0.8f + 0.5f * (along < 1 ? 1.0f - along : 0.0f)) +
+          (RidgeProfile(px * 0.07f, m.seed + 11u, 2) - 0.5f) * m.snowDepth * 0.9f;
       const bool snow = py < snowLine;
       Colour c = snow ? snowTones[tone] : rockTones[tone];
       // A thin bright crest along the lit skyline and down the lit edge of each ridge.
@@ -211,7 +217,8 @@ void PaintMountains(Canvas& canvas, const MountainRange& m) {
       if ((py - sky < 1.5f && lit) || onRidge) c = snow ? crest : rockTones[3] * 1.15f;
       // Distance haze in a few dithered bands.
       const float depth = py - sky;
-      const float mist = m.hazeAmount + (1.0f - m.hazeAmount) * 0.75f * SmoothStep(0.0f, m.amplitude * 1.6f + 40.0f, depth);
+      const float mist = m.hazeAmount + (1.0f - m.hazeAmount) * 0.75f *
+                                            SmoothStep(0.0f, m.amplitude * 1.6f + 40.0f, depth);
       c = Mix(c, m.haze, Banded(mist, 5, x, y));
       canvas.Blend(x, y, c, 1.0f);
     }

@@ -76,12 +76,15 @@ Colour RollColour(float x, float ny, float y, float edgeY) {
   const float worn = Fbm(x * 0.03f, ny * 2.0f, kSeed + 10u, 3) - 0.5f;
   // The ends of the roll sit in their own shadow.
   const float ends = SmoothStep(0.0f, 40.0f, std::min(x, ScrollWidth - x));
-  float tone = -0.08f + 0.66f * lambert + 0.35f * highlight + bounce + across + grain * 0.1f + worn * 0.14f;
+  float tone =
+      -0.08f + 0.66f * lambert + 0.35f * highlight + bounce + across + grain * 0.1f + worn * 0.14f;
   tone *= 0.75f + 0.25f * ends;
   // The last turn's free edge: a pale lip with a thin shadow under it.
   const float lip = ny - edgeY;
-  if (lip > -0.12f && lip < 0.0f) tone += 0.3f;
-  else if (lip >= 0.0f && lip < 0.16f) tone -= 0.35f;
+  if (lip > -0.12f && lip < 0.0f)
+    tone += 0.3f;
+  else if (lip >= 0.0f && lip < 0.16f)
+    tone -= 0.35f;
   tone = Clamp01(tone);
   Colour c = tone < 0.5f ? Mix(kRollDark, kRollMid, tone * 2.0f) : Mix(kRollMid, kRollLight, tone * 2.0f - 1.0f);
   const float band = std::min(std::abs(x - kBandInset), std::abs(x - (ScrollWidth - kBandInset)));
@@ -101,7 +104,8 @@ Colour RollEndColour(float dx, float dy, bool litEnd) {
   const float turns = r * 3.2f + angle;
   const float line = turns - std::floor(turns);
   const float shade = Clamp01((litEnd ? 0.85f : 0.45f) - 0.3f * dy - 0.2f * r);
-  const Colour paper = shade < 0.5f ? Mix(kRollDark, kRollMid, shade * 2.0f) : Mix(kRollMid, kRollLight, shade * 2.0f - 1.0f);
+  const Colour paper = shade < 0.5f ? Mix(kRollDark, kRollMid, shade * 2.0f)
+                                    : Mix(kRollMid, kRollLight, shade * 2.0f - 1.0f);
   const float gap = SmoothStep(0.72f, 0.86f, line) * (1.0f - SmoothStep(0.9f, 1.0f, line));
   const float hollow = 1.0f - SmoothStep(0.14f, 0.24f, r);
   return Mix(paper, kRollDark * 0.62f, std::max(gap * 0.85f, hollow));
@@ -153,14 +157,15 @@ void PaintRoll(Layered& scroll, float centreY, float radius, float edgeY) {
     const float cap = kCapHalfWidth * std::sqrt(std::max(0.0f, 1.0f - ny * ny));
     return x >= kCapHalfWidth - cap && x <= ScrollWidth - kCapHalfWidth + cap;
   };
-  FillShape(scroll.colour, 0, static_cast<int>(top) - 1, ScrollWidth, static_cast<int>(bottom) + 2, onRoll,
-            [=](float x, float y) {
+  FillShape(scroll.colour, 0, static_cast<int>(top) - 1, ScrollWidth, static_cast<int>(bottom) + 2,
+            onRoll, [=](float x, float y) {
               const float ny = (y - centreY) / radius;
               const bool left = x < ScrollWidth / 2;
               const float capCentre = left ? kCapHalfWidth : ScrollWidth - kCapHalfWidth;
               const float dx = (x - capCentre) / kCapHalfWidth;
               const bool onEnd = left ? dx < 0.0f : dx > 0.0f;
-              if (onEnd && dx * dx + ny * ny <= 1.0f) return RollEndColour(left ? dx : -dx, ny, left);
+              if (onEnd && dx * dx + ny * ny <= 1.0f)
+                return RollEndColour(left ? dx : -dx, ny, left);
               // The free edge wanders a little along the roll.
               const float edge = edgeY + 0.25f * (Fbm(x * 0.015f, centreY, kSeed + 11u, 3) - 0.5f);
               return RollColour(x, ny, y, edge);

@@ -123,7 +123,8 @@ void DrawArm(Cell& c, const Arm& arm, bool far) {
     for (int x = 0; x < c.w; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       const double toHand = std::hypot(px - arm.handX, py - arm.handY);
-      const double side = (px - arm.shoulderX) * -uy + (py - arm.shoulderY) * ux;  // across the sleeve
+      // Across the sleeve, positive on its right-hand side.
+      const double side = (px - arm.shoulderX) * -uy + (py - arm.shoulderY) * ux;
       Rgb p;
       if (toHand <= 2.3) {
         p = (px - arm.handX) + (py - arm.handY) > 1.2 ? mittenShade : mitten;

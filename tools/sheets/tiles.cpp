@@ -230,7 +230,8 @@ void Icicle(Cell& c, int x, int top, int len, int width = 3) {
 // and its holes widen, until only a broken crust is left.
 int BridgeUnderside(int x, int stage, uint32_t seed) {
   const double arch = std::sin(kPi * (x + 0.5) / S);
-  return int(std::lround(11.0 - 4.0 * arch - 0.6 * stage + 2.0 * (ValueNoise(x, 5, 8, S, seed) - 0.5)));
+  return int(
+      std::lround(11.0 - 4.0 * arch - 0.6 * stage + 2.0 * (ValueNoise(x, 5, 8, S, seed) - 0.5)));
 }
 
 bool BridgeCrack(int x, int y, int stage, uint32_t seed) {
@@ -269,8 +270,11 @@ void SnowBridge(Cell& c, int stage) {
       const int bottom = BridgeUnderside(x, stage, seed);
       // White snow on top, going over into blue, glassy ice at the underside.
       const double depth = double(y) / std::max(3, bottom);
-      Rgb p = depth < 0.55 ? RampAt(kPacked, 0.95 - 0.6 * depth + 0.15 * (ValueNoise(x, y, 8, S, seed + 4) - 0.5), x, y, 0.6)
-                           : RampAt(kIce, 0.5 - 0.5 * (depth - 0.55), x, y, 0.6);
+      Rgb p = depth < 0.55
+                  ? RampAt(kPacked,
+                           0.95 - 0.6 * depth + 0.15 * (ValueNoise(x, y, 8, S, seed + 4) - 0.5), x,
+                           y, 0.6)
+                  : RampAt(kIce, 0.5 - 0.5 * (depth - 0.55), x, y, 0.6);
       if (y == 0) p = kSnow[4];
       if (BridgeCrack(x, y, stage, seed)) p = kSnow[0];
       if (OnRim(m, x, y, open)) p = Scale(p, 0.65);
@@ -564,8 +568,10 @@ void FillOutlined(Cell& c, const std::function<bool(double, double)>& inside,
     for (int x = 0; x < S; ++x) m.set(x, y, inside(x + 0.5, y + 0.5));
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) {
-      if (m.at(x, y)) Put(c, x, y, colour(x, y));
-      else if (m.at(x - 1, y) || m.at(x + 1, y) || m.at(x, y - 1) || m.at(x, y + 1)) Put(c, x, y, kDishOutline);
+      if (m.at(x, y))
+        Put(c, x, y, colour(x, y));
+      else if (m.at(x - 1, y) || m.at(x + 1, y) || m.at(x, y - 1) || m.at(x, y + 1))
+        Put(c, x, y, kDishOutline);
     }
 }
 
@@ -618,7 +624,8 @@ void Turntable(Cell& c) {
   FillOutlined(
       c,
       [=](double x, double y) {
-        const double a = (x - end.x) * tx + (y - end.y) * ty, b = std::abs((x - end.x) * -ty + (y - end.y) * tx);
+        const double a = (x - end.x) * tx + (y - end.y) * ty,
+                     b = std::abs((x - end.x) * -ty + (y - end.y) * tx);
         return a >= -1 && a <= 4 && b <= 3.6 * (4 - a) / 5;
       },
       [=](int, int) { return ring; });
@@ -657,10 +664,13 @@ void Dish(Cell& c, int dir, bool turning) {
   const double axX = std::sin(angle), axY = -std::cos(angle);  // towards the opening
   const double latX = std::cos(angle), latY = std::sin(angle);
   const double pivotX = 16 - 3 * dir, pivotY = dir == 0 ? 20 : 19;
-  const Ramp bowlRamp = turning ? Ramp{{20, 96, 92}, {30, 138, 120}, {60, 184, 150}, {140, 228, 196}}
-                                : Ramp{{110, 18, 34}, {160, 30, 42}, {206, 52, 52}, {240, 120, 100}};
-  if (turning) Turntable(c);
-  else BoltedBase(c);
+  const Ramp bowlRamp = turning
+                            ? Ramp{{20, 96, 92}, {30, 138, 120}, {60, 184, 150}, {140, 228, 196}}
+                            : Ramp{{110, 18, 34}, {160, 30, 42}, {206, 52, 52}, {240, 120, 100}};
+  if (turning)
+    Turntable(c);
+  else
+    BoltedBase(c);
   // The stem from the bowl's back down to the base.
   for (int y = int(pivotY); y < (turning ? 25 : 23); ++y)
     for (int x = 14; x < 18; ++x) Put(c, x, y, RampAt(kSteel, x == 14 ? 0.9 : (x == 17 ? 0.2 : 0.55), x, y));
@@ -684,8 +694,9 @@ void Dish(Cell& c, int dir, bool turning) {
   // The arrow springs from inside the bowl.
   const double startX = pivotX + axX * 1, startY = pivotY + axY * 1;
   const double tipX = dir == 0 ? 16 : 16 + 13.5 * dir, tipY = dir == 0 ? 1 : 2.5;
-  DishArrow(c, startX, startY, tipX, tipY, turning ? Ramp{{40, 150, 150}, {90, 210, 200}, {150, 245, 235}, {236, 255, 250}}
-                                                   : Ramp{{170, 110, 20}, {230, 170, 40}, {255, 214, 80}, {255, 248, 200}});
+  DishArrow(c, startX, startY, tipX, tipY,
+            turning ? Ramp{{40, 150, 150}, {90, 210, 200}, {150, 245, 235}, {236, 255, 250}}
+                    : Ramp{{170, 110, 20}, {230, 170, 40}, {255, 214, 80}, {255, 248, 200}});
 }
 
 // ---- Markers ------------------------------------------------------------------------------
