@@ -14,6 +14,8 @@ Image PaintBackdrop() {
   PaintSky(canvas, kHorizonY, kSeed);
   PaintStars(canvas, kSeed + 1u, 240, kHorizonY - 40, kHudRows);
   PaintMoon(canvas, 652, 128, 34, kSeed + 2u);
+  // The sky, its glow and the moon in flat bands like the tiles in front of them.
+  BandColours(canvas, 12.0f);
 
   MountainRange far{};
   far.baseY = 420;

@@ -225,6 +225,15 @@ void PaintMountains(Canvas& canvas, const MountainRange& m) {
   }
 }
 
+void BandColours(Canvas& canvas, float step) {
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x) {
+      Colour& c = canvas.at(x, y);
+      for (float* channel : {&c.r, &c.g, &c.b})
+        *channel = Banded(*channel / 255.0f, static_cast<int>(255.0f / step), x, y) * 255.0f;
+    }
+}
+
 float SnowHillTop(float x, float baseY, float amplitude, float frequency, uint32_t seed) {
   return baseY - amplitude * (Fbm(x * frequency, 0.5f, seed, 3) - 0.5f) * 2.0f;
 }

@@ -8,6 +8,10 @@
 // Night-blue at the top through violet to a faint warm glow at the horizon row.
 void PaintSky(Canvas& canvas, int horizonY, uint32_t seed);
 
+// Rounds every channel to a multiple of `step`, with short dithered seams between the bands,
+// so that a smooth gradient takes on the flat bands of the tile art.
+void BandColours(Canvas& canvas, float step);
+
 // A rectangle of the picture that must stay plain (where the game draws over it).
 struct KeepOut {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
