@@ -18,6 +18,9 @@ constexpr int MapColumns = 25;
 constexpr int MapRows = 19;
 constexpr int StandableFirst = 97;
 constexpr int StandableLast = 192;
+constexpr int WallFirst = 145;
+constexpr int BridgeFirst = 105;  // snow bridges crumble away underfoot and leave a hole
+constexpr int BridgeLast = 112;
 constexpr int HudRow = 0;
 
 std::string LevelFile(int index) { return "dat/Zavid.map" + std::to_string(index); }
@@ -25,6 +28,14 @@ std::string LevelFile(int index) { return "dat/Zavid.map" + std::to_string(index
 int16_t Cell(int col, int row) { return tileMap.tileGrid[size_t(col * (tileMap.mapHeight + 1) + row)]; }
 
 bool Standable(int code) { return code >= StandableFirst && code <= StandableLast; }
+
+bool Bridge(int code) { return code >= BridgeFirst && code <= BridgeLast; }
+
+// Ground the player stands on but would walk or fall into from the side.
+bool SoftGround(int code) { return Standable(code) && code < WallFirst && !Bridge(code); }
+
+// A cell the player can stand in beside ground: no ground there, or a bridge that will vanish.
+bool Open(int code) { return !Standable(code) || Bridge(code); }
 
 // Codes that matter to play: presents, dishes, deadly tiles, the start and the exit place.
 bool Essential(int code) {
@@ -62,6 +73,40 @@ TEST_P(LevelFileTest, ReadsBackAsAPlayableScreen) {
   EXPECT_TRUE(Standable(Cell(exitCol, exitRow + 1))) << "under the exit place: " << Cell(exitCol, exitRow + 1);
   for (int col = 0; col < MapColumns; ++col)
     EXPECT_FALSE(Essential(Cell(col, HudRow))) << "row 0 is under the heads-up texts, column " << col;
+}
+
+// The classes the face rule works with, at the edges of their ranges.
+TEST(GroundFaceClasses, SoftGroundAndOpenCellsAtTheEdgesOfTheirRanges) {
+  struct Case {
+    int code;
+    bool soft, open;
+  };
+  const Case cases[] = {{0, false, true},     {96, false, true},   {97, true, false},  {104, true, false},
+                        {105, false, true},   {112, false, true},  {113, true, false}, {144, true, false},
+                        {145, false, false},  {192, false, false}, {193, false, true}, {229, false, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SoftGround(c.code), c.soft) << c.code;
+    EXPECT_EQ(Open(c.code), c.open) << c.code;
+  }
+}
+
+// A face the player can walk or fall into must be a wall, or he ends up standing inside the
+// ground: no soft ground cell may have an open cell left or right of it on the screen.
+TEST_P(LevelFileTest, EveryGroundFaceBesideAnOpenCellIsAWall) {
+  ASSERT_TRUE(LoadMap(LevelFile(GetParam())));
+  std::string faces;
+  for (int row = 0; row < MapRows; ++row)
+    for (int col = 0; col < MapColumns; ++col) {
+      const int code = Cell(col, row);
+      if (!SoftGround(code)) continue;
+      const bool openLeft = col > 0 && Open(Cell(col - 1, row));
+      const bool openRight = col + 1 < MapColumns && Open(Cell(col + 1, row));
+      if (!openLeft && !openRight) continue;
+      const char* side = openLeft && openRight ? "both sides" : openLeft ? "left" : "right";
+      faces += "\n  column " + std::to_string(col) + " row " + std::to_string(row) + " code " +
+               std::to_string(code) + ", open " + side;
+    }
+  EXPECT_TRUE(faces.empty()) << "soft ground beside an open cell:" << faces;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFileTest, ::testing::Range(0, LevelCount),
