@@ -368,6 +368,72 @@ void Branch(Cell& c, int dir, bool trunkHere) {
   if (dir > 0) limb(trunkHere ? trunkX + trunkW - 1 : 0, S - 1);
 }
 
+// A snowy pine bough that is firm ground: a limb running from x `from` to x `to`, its thickness,
+// droop and needle length passing from the first to the second value of each pair, so that the
+// pieces of one bough meet without a step. Needles hang under it in tufts and snow lies heaped
+// on top: it reads as part of the tree it grows from, never as a flag.
+struct BoughSpan {
+  double thick, droop, needles;
+};
+
+void BoughLimb(Cell& c, int from, int to, BoughSpan a, BoughSpan b, uint32_t seed) {
+  const int lo = std::min(from, to), hi = std::max(from, to);
+  for (int x = lo; x <= hi; ++x) {
+    const double f = double(std::abs(x - from)) / std::max(1, hi - lo);
+    const double thick = a.thick + (b.thick - a.thick) * f;
+    const double droop = a.droop + (b.droop - a.droop) * f;
+    const int limbTop = 3 + int(std::lround(droop));
+    const int limbBottom = limbTop + std::max(1, int(std::lround(thick)));
+    const double tuft = std::pow(std::cos(x * kPi / 8), 2);
+    const double reach = a.needles + (b.needles - a.needles) * f;
+    const int needles = int(std::lround(reach + 5 * tuft + 2 * Hash01(x, 0, seed)));
+    for (int y = limbTop + 1; y < limbBottom + needles && y < S; ++y) {
+      const double down = double(y - limbBottom) / std::max(1, needles);
+      if (down > 0.55 && Hash01(x, y, seed + 1) > 0.75) continue;  // a ragged lower edge
+      double t = 0.82 - 0.6 * std::max(0.0, down);
+      if ((x + y) % 3 == 0) t -= 0.18;  // needle strokes
+      Put(c, x, y, RampAt(kPine, t, x, y, 0.6));
+    }
+    for (int y = limbTop; y < limbBottom; ++y)
+      Put(c, x, y, RampAt(kBark, y == limbTop ? 0.9 : 0.6 - 0.15 * (y - limbTop), x, y, 0.4));
+    // Snow heaped along the top in lumps, and a few flakes caught in the needles.
+    const int snowTop = int(std::lround(droop * 0.6 + 1.2 * ValueNoise(x, 0, 6, S, 140)));
+    const int snowBottom = limbTop + 1 + int(std::lround(1.5 * ValueNoise(x, 1, 5, S, 141)));
+    for (int y = snowTop; y <= snowBottom; ++y)
+      Put(c, x, y, y == snowTop ? kSnow[4] : (y == snowBottom ? kSnow[2] : kSnow[3]));
+    if (Hash01(x, 2, seed + 4) > 0.82) {
+      const int flake = limbBottom + 2 + int(4 * Hash01(x, 3, seed + 5));
+      if (flake < S) Put(c, x, flake, kSnow[4]);
+    }
+  }
+}
+
+// Boughs to stand on (wall class), beside and across a tall pine trunk: side -1 a bough's tip
+// reaching left (the trunk lies to its right), +1 a tip reaching right, 0 the trunk itself with
+// the boughs' roots leaving it on both sides, 2 a bough's middle piece.
+void Bough(Cell& c, int side) {
+  const int trunkX = 11, trunkW = 10;
+  const BoughSpan root{6, 0, 13}, edge{4, 1, 11}, tip{1.5, 4, 5};
+  if (side == 0) {
+    TrunkBar(c, trunkX, trunkW, 0, S);
+    for (int y = 0; y < S; y += 7) {  // the same bark rings as the tall trunk above and below
+      DrawLine(c, 12, y + 3, 15, y + 4, kBark[0]);
+      DrawLine(c, 16, y + 1, 19, y + 2, kBark[0]);
+    }
+    BoughLimb(c, trunkX, 0, root, edge, 130);
+    BoughLimb(c, trunkX + trunkW - 1, S - 1, root, edge, 131);
+    OutlineCell(c, kOpenTop | kOpenBottom | kOpenLeft | kOpenRight);
+    return;
+  }
+  if (side == 2) {
+    BoughLimb(c, 0, S - 1, edge, edge, 132);
+    OutlineCell(c, kOpenLeft | kOpenRight);
+    return;
+  }
+  BoughLimb(c, side < 0 ? S - 1 : 0, side < 0 ? 1 : S - 2, edge, tip, side < 0 ? 133 : 134);
+  OutlineCell(c, side < 0 ? kOpenRight : kOpenLeft);
+}
+
 // ---- Ice blocks ----------------------------------------------------------------------------
 void IceBlock(Cell& c, int variant) {
   Mask m = FullMask(0, 2);
@@ -1558,7 +1624,7 @@ const TileDef kTiles[] = {
     {158, "snowy hill top, right end (wall)", [](Cell& c) { Block(c, Mat::Earth, kOpenLeft | kOpenBottom, 8, 1); }},
     {159, "castle stone, left column (top and bottom closed)", [](Cell& c) { Block(c, Mat::Castle, kOpenRight, 6, 20); }},
     {160, "castle stone, right column", [](Cell& c) { Block(c, Mat::Castle, kOpenLeft, 6, 20); }},
-    {161, "castle stone, pillar top", [](Cell& c) { Block(c, Mat::Castle, kOpenBottom, 6, 24); }},
+    {161, "snowy pine bough, middle (wall)", [](Cell& c) { Bough(c, 2); }},
     {162, "castle stone, pillar", [](Cell& c) { Block(c, Mat::Castle, kOpenTop | kOpenBottom, 0, 24); }},
     {163, "castle stone, pillar foot", [](Cell& c) { Block(c, Mat::Castle, kOpenTop, 0, 24); }},
     {164, "castle stone, dark", [](Cell& c) { Block(c, Mat::CastleDark, kOpenAll, 0, 25); }},
@@ -1587,9 +1653,9 @@ const TileDef kTiles[] = {
     {185, "rock, column top", [](Cell& c) { Block(c, Mat::Rock, kOpenBottom, 7, 35); }},
     {186, "rock, column", [](Cell& c) { Block(c, Mat::Rock, kOpenTop | kOpenBottom, 0, 35); }},
     {187, "floating earth ledge, single (wall)", [](Cell& c) { Ledge(c, Mat::Earth, 0, 20, 7, 6); }},
-    {188, "rock, horizontal left end", [](Cell& c) { Block(c, Mat::Rock, kOpenRight, 7, 36); }},
-    {189, "rock, horizontal middle", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft | kOpenRight, 7, 36); }},
-    {190, "rock, horizontal right end", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft, 7, 36); }},
+    {188, "snowy pine bough reaching left, trunk to its right (wall)", [](Cell& c) { Bough(c, -1); }},
+    {189, "snowy pine bough reaching right, trunk to its left (wall)", [](Cell& c) { Bough(c, 1); }},
+    {190, "tall pine trunk with boughs leaving both sides (wall)", [](Cell& c) { Bough(c, 0); }},
     {191, "earth, left face (wall)", [](Cell& c) { Block(c, Mat::Earth, kOpenTop | kOpenRight | kOpenBottom, 0, 1); }},
     {192, "earth, right face (wall)", [](Cell& c) { Block(c, Mat::Earth, kOpenTop | kOpenLeft | kOpenBottom, 0, 1); }},
 
