@@ -137,7 +137,7 @@ struct ModuleCase {
 
 const ModuleCase ModuleCases[] = {
     {"TitleMusic", &TitleMusic, "mod", 40.0, 8},
-    {"GameMusic", &GameMusic, "xm", 60.0, 6},
+    {"GameMusic", &GameMusic, "xm", 60.0, 7},
 };
 
 constexpr int RenderRate = 44100;
