@@ -127,6 +127,49 @@ TEST(SoundEffects, DeathToneFallsAndSelectTickIsShort) {
   EXPECT_GT(early * early * tick, 0.98 * all * all * select.samples.size());
 }
 
+// The level of what is heard of an effect, leaving out the silence that pads its file: the mean
+// power, in dBFS, of the 10 ms windows that come within 20 dB of the loudest one. Also gives how
+// long that audible part lasts.
+struct Audible {
+  double loudnessDb = -200.0;
+  double seconds = 0.0;
+};
+
+Audible AudiblePart(const Wav& wav) {
+  const std::size_t window = wav.rate / 100;
+  std::vector<double> powers;
+  for (std::size_t from = 0; window > 0 && from + window <= wav.samples.size(); from += window)
+    powers.push_back(std::pow(Rms(wav.samples, from, from + window), 2));
+  if (powers.empty()) return {};
+  const double gate = *std::max_element(powers.begin(), powers.end()) / 100.0;
+  double sum = 0;
+  int heard = 0;
+  for (double p : powers)
+    if (p >= gate) {
+      sum += p;
+      ++heard;
+    }
+  return {10.0 * std::log10(sum / heard), heard * 0.01};
+}
+
+TEST(SoundEffects, AudiblePartsAreEquallyLoudAndTheDeathSlideNoLouderThanTheChimes) {
+  std::vector<double> levels;
+  for (const WavCase& c : WavCases) {
+    const Audible part = AudiblePart(ParseWav(*c.asset));
+    SCOPED_TRACE(c.name);
+    EXPECT_GT(part.loudnessDb, -20.0) << "too quiet to hear over the music";
+    levels.push_back(part.loudnessDb);
+  }
+  const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+  EXPECT_LE(*loudest - *quietest, 3.0) << "from " << *quietest << " to " << *loudest << " dBFS";
+
+  const double death = AudiblePart(ParseWav(DeathSound)).loudnessDb;
+  EXPECT_LE(death, AudiblePart(ParseWav(PresentSound)).loudnessDb);
+  EXPECT_LE(death, AudiblePart(ParseWav(ConfirmSound)).loudnessDb);
+  // A click of a few milliseconds is barely heard however loud it is; the tick must ring a little.
+  EXPECT_GE(AudiblePart(ParseWav(SelectSound)).seconds, 0.05);
+}
+
 struct ModuleCase {
   const char* name;
   const EmbeddedAsset* asset;
@@ -137,7 +180,7 @@ struct ModuleCase {
 
 const ModuleCase ModuleCases[] = {
     {"TitleMusic", &TitleMusic, "mod", 40.0, 8},
-    {"GameMusic", &GameMusic, "xm", 60.0, 6},
+    {"GameMusic", &GameMusic, "xm", 60.0, 7},
 };
 
 constexpr int RenderRate = 44100;
@@ -174,6 +217,77 @@ TEST(MusicModules, LoadAsFourChannelTunesOfTheRightFormatAndLength) {
     EXPECT_LT(peak, 1.0) << "the mix clips";
     EXPECT_GT(std::sqrt(sum / opening.size()), 0.03) << "the mix is too quiet";
   }
+}
+
+double PowerDb(const std::vector<float>& s, std::size_t from, std::size_t to) {
+  double sum = 0;
+  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return 10.0 * std::log10(std::max(sum / static_cast<double>(to - from), 1e-20));
+}
+
+double StereoPowerDb(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to) {
+  const double sum = std::pow(10.0, PowerDb(left, from, to) / 10.0) + std::pow(10.0, PowerDb(right, from, to) / 10.0);
+  return 10.0 * std::log10(sum / 2.0);
+}
+
+// A fourth-order high pass at 4 kHz (two cookbook biquads), for the share of bright sound.
+std::vector<float> AboveFourKilohertz(std::vector<float> s) {
+  constexpr double Cutoff = 4000.0, Q = 0.7071;
+  const double w = 2.0 * 3.14159265358979 * Cutoff / RenderRate;
+  const double alpha = std::sin(w) / (2.0 * Q), c = std::cos(w), a0 = 1.0 + alpha;
+  const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+  for (int stage = 0; stage < 2; ++stage) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& v : s) {
+      const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1;
+      x1 = v;
+      y2 = y1;
+      y1 = y;
+      v = static_cast<float>(y);
+    }
+  }
+  return s;
+}
+
+struct TuneLevels {
+  double loudnessDb;     // over one pass of the whole tune
+  double brightnessDb;   // power above 4 kHz against the whole
+  double loudestWindowDb, quietestWindowDb;  // over four-second stretches
+};
+
+// One pass of the tune in stereo; each level is the mean power of both speakers.
+TuneLevels Levels(const ModuleCase& c) {
+  openmpt::module module(c.asset->data, c.asset->size);
+  const std::size_t frames = static_cast<std::size_t>(module.get_duration_seconds() * RenderRate);
+  std::vector<float> left(frames), right(frames);
+  std::size_t done = 0;
+  while (done < frames) {
+    const std::size_t got = module.read(RenderRate, frames - done, left.data() + done, right.data() + done);
+    if (got == 0) break;
+    done += got;
+  }
+  left.resize(done);
+  right.resize(done);
+  EXPECT_GT(done, static_cast<std::size_t>(c.minimumSeconds * RenderRate));
+  TuneLevels levels{StereoPowerDb(left, right, 0, done), 0.0, -200.0, 200.0};
+  levels.brightnessDb = StereoPowerDb(AboveFourKilohertz(left), AboveFourKilohertz(right), 0, done) - levels.loudnessDb;
+  constexpr std::size_t Window = 4 * RenderRate;
+  for (std::size_t from = 0; from + Window <= done; from += Window) {
+    const double window = StereoPowerDb(left, right, from, from + Window);
+    levels.loudestWindowDb = std::max(levels.loudestWindowDb, window);
+    levels.quietestWindowDb = std::min(levels.quietestWindowDb, window);
+  }
+  return levels;
+}
+
+TEST(MusicModules, PlayEquallyLoudEquallyBrightAndRiseAndFallOnTheWay) {
+  const TuneLevels title = Levels(ModuleCases[0]);
+  const TuneLevels game = Levels(ModuleCases[1]);
+  EXPECT_NEAR(game.loudnessDb, title.loudnessDb, 2.0);
+  EXPECT_GT(game.brightnessDb, title.brightnessDb - 3.0) << "the play tune sounds muffled beside the title";
+  for (const TuneLevels& tune : {title, game})
+    EXPECT_GE(tune.loudestWindowDb - tune.quietestWindowDb, 3.0) << "no build-up or breakdown";
 }
 
 // The starts of the tenth-of-a-second stretches, counted from one second before the loop point,

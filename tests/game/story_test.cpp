@@ -67,6 +67,28 @@ TEST_F(StoryPageTest, TheFirstParagraphStepsInLikeAStaircaseAndLaterLinesBarelyI
   }
 }
 
+// Lines are wrapped by hand, so the prose is checked for the slips that wrapping leaves: a
+// paragraph that stops mid-sentence, a word split with a hyphen, a doubled blank.
+TEST_F(StoryPageTest, EveryParagraphEndsASentenceAndTheWrappingLeavesNoSlips) {
+  for (level = 0; level < 10; ++level) {
+    SCOPED_TRACE(level);
+    FillStoryLines();
+    for (int slot = 0; slot < 16; ++slot) {
+      const std::string& line = storyLines[slot];
+      if (line.empty()) continue;
+      const std::string words = line.substr(LeadingBlanks(line));
+      EXPECT_EQ(words.find("  "), std::string::npos) << line;
+      EXPECT_NE(line.back(), '-') << line;
+      EXPECT_EQ(words.find(" ,"), std::string::npos) << line;
+      const bool paragraphEnds = slot == 15 || storyLines[slot + 1].empty();
+      if (paragraphEnds) {
+        EXPECT_NE(std::string(".!?").find(line.back()), std::string::npos)
+            << "paragraph ends mid-sentence: " << line;
+      }
+    }
+  }
+}
+
 TEST_F(StoryPageTest, EveryLineInTheStoryFontEndsInsideTheScrollsTextArea) {
   for (level = 0; level < 10; ++level) {
     FillStoryLines();

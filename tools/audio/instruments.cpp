@@ -4,6 +4,10 @@
 
 namespace {
 
+// How hard the in-game melody samples are saturated: the strike's peak would otherwise leave
+// the ringing body of the note far quieter than the bass under it.
+constexpr double BodyDrive = 1.6;
+
 struct Partial {
   double ratio;    // of the fundamental
   double start;    // level at the strike
@@ -33,7 +37,7 @@ int ChooseLoop(double rate, double frequency, int shortest, int longest, bool ev
 // whole number of cycles per loop so the loop joins without a step. Partials that do not
 // sustain are faded to nothing by the loop start.
 Instrument Tone(const std::string& name, double rate, int basePitch, const std::vector<Partial>& partials, int attack,
-                int loop, std::uint32_t seed = 0, double detune = 0.0) {
+                int loop, std::uint32_t seed = 0, double detune = 0.0, double drive = 0.0) {
   Instrument in;
   in.name = name;
   in.rate = rate;
@@ -62,6 +66,7 @@ Instrument Tone(const std::string& name, double rate, int basePitch, const std::
   }
   const int fadeIn = 8;
   FadeEdges(in.data, fadeIn, loop ? 0 : static_cast<int>(rate * 0.05));
+  if (drive > 0) Saturate(in.data, drive);
   Normalize(in.data, 0.95);
   return in;
 }
@@ -97,13 +102,35 @@ Instrument Bell(const std::string& format) {
         {1.0, 1.0, 0.0, 0.9}, {2.0, 0.25, 0.0, 0.45}, {2.76, 0.35, 0.0, 0.22}, {5.40, 0.15, 0.0, 0.08}, {8.93, 0.06, 0.0, 0.04}};
     return Tone("bell", ModSampleRate, 72, parts, static_cast<int>(ModSampleRate * 2.8), 0);
   }
+  // The looped part keeps the bright upper harmonics ringing, so the tune carries above the
+  // bass and pads; the envelope lets the whole bar die away as a struck bar does.
   const double rate = 16726.0;
-  const std::vector<Partial> parts = {
-      {1.0, 1.0, 1.0, 1.0}, {2.0, 0.3, 0.12, 0.1}, {2.76, 0.35, 0.0, 0.08}, {5.40, 0.15, 0.0, 0.04}, {8.93, 0.06, 0.0, 0.02}};
-  Instrument in = Tone("bell", rate, 72, parts, 3600, ChooseLoop(rate, MidiFrequency(72), 900, 1400, false));
-  in.envelope = {{0, 64}, {3, 50}, {12, 34}, {36, 18}, {90, 6}, {160, 0}};
+  const std::vector<Partial> parts = {{1.0, 1.0, 0.8, 0.6},    {2.0, 0.4, 0.25, 0.2},   {3.0, 0.2, 0.1, 0.12},
+                                      {4.0, 0.2, 0.1, 0.1},    {6.0, 0.08, 0.03, 0.06}, {8.0, 0.05, 0.015, 0.05},
+                                      {2.76, 0.35, 0.0, 0.06}, {5.40, 0.15, 0.0, 0.03}, {8.93, 0.06, 0.0, 0.02}};
+  Instrument in = Tone("bell", rate, 72, parts, 2200, ChooseLoop(rate, MidiFrequency(72), 700, 1100, false), 0, 0.0,
+                       BodyDrive);
+  in.envelope = {{0, 64}, {4, 58}, {16, 48}, {40, 36}, {100, 18}, {180, 0}};
   in.fadeout = 0x200;
   in.panning = 112;
+  return in;
+}
+
+// A bright plucked lead for quick figures: a short strike, then a loop that the envelope lets
+// fall away fast, so each note speaks at once and leaves room for the next.
+Instrument PluckLead() {
+  std::vector<Partial> parts;
+  constexpr double PluckPoint = 0.12;
+  for (int h = 1; h <= 14; ++h) {
+    const double level = std::fabs(std::sin(Pi * h * PluckPoint)) / std::pow(h, 1.4);
+    parts.push_back({static_cast<double>(h), level, level * 0.7, 0.12 / h});
+  }
+  const double rate = 16726.0;
+  Instrument in =
+      Tone("pluck", rate, 72, parts, 1200, ChooseLoop(rate, MidiFrequency(72), 500, 800, false), 0x9A1Du, 0.0, BodyDrive);
+  in.envelope = {{0, 64}, {4, 62}, {14, 54}, {34, 42}, {70, 24}, {120, 0}};
+  in.fadeout = 0x400;
+  in.panning = 148;
   return in;
 }
 
@@ -121,20 +148,23 @@ Instrument Pluck() {
 }
 
 Instrument Bass(const std::string& format) {
-  const double rate = format == "mod" ? ModSampleRate : 8363.0;
-  const int attack = static_cast<int>(rate * (format == "mod" ? 1.0 : 0.25)) & ~1;
-  const int loop = ChooseLoop(rate, MidiFrequency(48), static_cast<int>(rate * 0.25), static_cast<int>(rate * 0.4), true);
-  Instrument in = Tone("bass", rate, 48, SoftSaw(8, 1.4, 0.12, 0.35), attack, loop);
+  const bool mod = format == "mod";
+  const double rate = mod ? ModSampleRate : 8363.0;
+  const int attack = static_cast<int>(rate * (mod ? 1.0 : 0.12)) & ~1;
+  const int loop = ChooseLoop(rate, MidiFrequency(48), static_cast<int>(rate * (mod ? 0.25 : 0.12)),
+                              static_cast<int>(rate * (mod ? 0.4 : 0.2)), true);
+  // The in-game bass keeps more of its upper harmonics so it is heard as notes, not a rumble.
+  Instrument in = Tone("bass", rate, 48, mod ? SoftSaw(8, 1.4, 0.12, 0.35) : SoftSaw(12, 1.2, 0.1, 0.5), attack, loop);
   // The low end carries far more energy than the bells; this keeps the tune on top.
-  in.volume = format == "mod" ? 34 : 40;
-  in.envelope = {{0, 64}, {12, 52}, {40, 40}, {80, 34}};
+  in.volume = format == "mod" ? 34 : 64;
+  in.envelope = {{0, 64}, {12, 52}, {40, 40}, {80, 36}};
   in.sustainPoint = 3;
   in.fadeout = 0x600;
   return in;
 }
 
 Instrument Pad(const std::string& name, bool minor, const std::string& format, int fillSamples) {
-  const double rate = format == "mod" ? ModSampleRate : 11025.0;
+  const double rate = format == "mod" ? ModSampleRate : 8363.0;
   const int attack = (static_cast<int>(rate * 0.15) & ~1);
   int loop = fillSamples > 0 ? fillSamples - attack
                              : ChooseLoop(rate, MidiFrequency(60), static_cast<int>(rate * 0.35),
@@ -142,7 +172,7 @@ Instrument Pad(const std::string& name, bool minor, const std::string& format, i
   Instrument in = Tone(name, rate, 60, ChordPartials(minor), attack, loop, minor ? 0xC0DAu : 0xB0DAu, 0.003);
   // A slow swell into the chord, leaving the loop untouched.
   for (int i = 0; i < attack; ++i) in.data[i] *= 0.5 - 0.5 * std::cos(Pi * i / attack);
-  in.volume = format == "mod" ? 30 : 40;
+  in.volume = format == "mod" ? 30 : 64;
   in.envelope = {{0, 0}, {8, 48}, {20, 64}};
   in.sustainPoint = 2;
   in.fadeout = 0x300;
@@ -162,8 +192,8 @@ Instrument Drum(const std::string& name, double rate, Signal s) {
   return in;
 }
 
-Instrument Kick(double rate) {
-  Signal s(static_cast<int>(rate * 0.3) & ~1, 0.0);
+Instrument Kick(double rate, double length) {
+  Signal s(static_cast<int>(rate * length) & ~1, 0.0);
   double phase = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = i / rate;
@@ -173,14 +203,17 @@ Instrument Kick(double rate) {
   return Drum("kick", rate, s);
 }
 
-Instrument Snare(double rate) {
-  Signal s(static_cast<int>(rate * 0.3) & ~1, 0.0);
+// sizzle adds the snare wires' hiss above the drum's body.
+Instrument Snare(double rate, double length, double sizzle) {
+  Signal s(static_cast<int>(rate * length) & ~1, 0.0);
   Noise n{0x5AAE};
   for (double& x : s) x = n.Next();
+  Signal wires = s;
   BandPass(s, rate, 1800.0, 0.8);
+  HighPass(wires, rate, 4500.0);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = i / rate;
-    s[i] = s[i] * 1.6 * std::exp(-t / 0.07) + 0.6 * std::exp(-t / 0.05) * std::sin(2 * Pi * 190.0 * t);
+    s[i] = (s[i] * 1.6 + sizzle * wires[i]) * std::exp(-t / 0.07) + 0.6 * std::exp(-t / 0.05) * std::sin(2 * Pi * 190.0 * t);
   }
   return Drum("snare", rate, s);
 }
@@ -232,15 +265,15 @@ Instrument MakeInstrument(const std::string& name, const std::string& format, in
   const bool mod = format == "mod";
   Instrument in;
   if (name == "bell") in = Bell(format);
-  else if (name == "pluck") in = Pluck();
+  else if (name == "pluck") in = mod ? Pluck() : PluckLead();
   else if (name == "bass") in = Bass(format);
   else if (name == "pad") in = Pad(name, false, format, fillSamples);
   else if (name == "padminor") in = Pad(name, true, format, 0);
-  else if (name == "kick") in = Kick(mod ? ModSampleRate : 8363.0);
-  else if (name == "snare") in = Snare(ModSampleRate);
+  else if (name == "kick") in = Kick(mod ? ModSampleRate : 8363.0, mod ? 0.3 : 0.25);
+  else if (name == "snare") in = mod ? Snare(ModSampleRate, 0.3, 0.0) : Snare(ModSampleRate, 0.16, 1.2);
   else if (name == "hat") in = Shaker(ModSampleRate, 0.08, 0.001);
   else if (name == "shaker") in = Shaker(ModSampleRate, 0.14, 0.02);
-  else if (name == "sleigh") in = Sleigh(ModSampleRate, mod ? 0.9 : 0.36);
+  else if (name == "sleigh") in = Sleigh(ModSampleRate, mod ? 0.9 : 0.22);
   else return Instrument{};
   // ProTracker counts sample lengths in words; a one-shot sample gains a silent last byte.
   if (mod && in.loopLength == 0 && in.data.size() % 2) in.data.push_back(0.0);

@@ -1,8 +1,10 @@
 // Writes the six sound effects as mono PCM WAV files into the folder given on the command line.
 // Lengths are fixed so the files keep the sizes the game was designed around.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/audio/synth.h"
 
@@ -11,6 +13,12 @@ namespace {
 constexpr int EffectRate = 8000;   // the effects' sample rate; content stays below 4 kHz
 constexpr int WhooshRate = 44100;  // the one 8-bit effect
 constexpr double EffectPeak = 0.85;
+// Every effect is brought to the same loudness over its audible part, so none jumps out of the
+// others; the death slide sits a little lower so it never drowns the chimes around it.
+constexpr double EffectLoudnessDb = -15.0;
+constexpr double DeathTrimDb = -1.0;
+constexpr double AudibleWindowSeconds = 0.01;
+constexpr double AudibleRangeDb = 20.0;  // windows this far below the loudest count as heard
 constexpr double BandLimit = 3600.0;  // partials above this would alias at 8000 Hz
 
 constexpr int PresentSamples = 5842;
@@ -43,10 +51,40 @@ void Strike(Signal& s, double rate, double start, double frequency, double level
   }
 }
 
-void Finish(Signal& s, int fadeIn, int fadeOut) {
+// Mean power of the 10 ms windows that lie within AudibleRangeDb of the loudest one, in dBFS:
+// the level of what is heard, leaving out the silence that pads a file to its length.
+double AudibleLoudnessDb(const Signal& s, double rate) {
+  const std::size_t window = static_cast<std::size_t>(rate * AudibleWindowSeconds);
+  std::vector<double> powers;
+  for (std::size_t from = 0; from + window <= s.size(); from += window) {
+    double sum = 0;
+    for (std::size_t i = from; i < from + window; ++i) sum += s[i] * s[i];
+    powers.push_back(sum / static_cast<double>(window));
+  }
+  if (powers.empty()) return -200.0;
+  const double loudest = *std::max_element(powers.begin(), powers.end());
+  const double gate = loudest * std::pow(10.0, -AudibleRangeDb / 10.0);
+  double sum = 0;
+  int heard = 0;
+  for (double p : powers)
+    if (p >= gate) {
+      sum += p;
+      ++heard;
+    }
+  return 10.0 * std::log10(std::max(sum / heard, 1e-20));
+}
+
+// Scales to the given audible loudness, but never past EffectPeak.
+void Level(Signal& s, double rate, double loudnessDb) {
+  Normalize(s, EffectPeak);
+  const double gain = std::pow(10.0, (loudnessDb - AudibleLoudnessDb(s, rate)) / 20.0);
+  if (gain < 1.0) Normalize(s, EffectPeak * gain);
+}
+
+void Finish(Signal& s, double rate, int fadeIn, int fadeOut, double loudnessDb = EffectLoudnessDb) {
   RemoveDc(s);
   FadeEdges(s, fadeIn, fadeOut);
-  Normalize(s, EffectPeak);
+  Level(s, rate, loudnessDb);
 }
 
 // Three quick rising strikes of a G major chime.
@@ -55,7 +93,7 @@ Signal PresentChime() {
   Strike(s, EffectRate, 0.00, MidiFrequency(79), 0.8, 0.7);
   Strike(s, EffectRate, 0.07, MidiFrequency(86), 0.8, 0.7);
   Strike(s, EffectRate, 0.14, MidiFrequency(91), 1.0, 0.8);
-  Finish(s, 8, 400);
+  Finish(s, EffectRate, 8, 400);
   return s;
 }
 
@@ -74,7 +112,7 @@ Signal DeathSlide() {
     s[i] = v * envelope;
   }
   LowPass(s, EffectRate, 2500.0);
-  Finish(s, 16, 600);
+  Finish(s, EffectRate, 16, 600, EffectLoudnessDb + DeathTrimDb);
   return s;
 }
 
@@ -106,29 +144,30 @@ Signal ConfirmJingle() {
   for (int k = 0; k < 4; ++k) Strike(s, EffectRate, k * NoteGap, MidiFrequency(Arpeggio[k]), 0.7, 1.4);
   for (int note : {76, 79, 84}) Strike(s, EffectRate, 0.80, MidiFrequency(note), 0.45, 3.0);
   Mix(s, SleighShimmer(ConfirmSamples, EffectRate, 8.0, 2.2, 0x5EED1234u), 0.9);
-  Finish(s, 8, 2400);
+  Finish(s, EffectRate, 8, 2400);
   return s;
 }
 
-// A short wooden tick; the rest of the file is silence.
+// A short, bright wooden tock: a struck block with a little click on top, ringing long enough
+// to be heard as a note; the rest of the file is silence.
 Signal SelectTick() {
   Signal s(SelectSamples, 0.0);
   constexpr int TickSamples = 800;  // 0.1 s
   Noise n{0x71C4u};
   Signal click(TickSamples, 0.0);
   for (double& x : click) x = n.Next();
-  BandPass(click, EffectRate, 1900.0, 9.0);
+  BandPass(click, EffectRate, 2400.0, 3.0);
   for (int i = 0; i < TickSamples; ++i) {
     const double t = i / static_cast<double>(EffectRate);
-    const double body = std::sin(2 * Pi * 1150.0 * t) + 0.4 * std::sin(2 * Pi * 2600.0 * t);
-    s[i] = std::exp(-t / 0.012) * (2.0 * click[i] + body);
+    const double body = std::sin(2 * Pi * 1180.0 * t) + 0.5 * std::sin(2 * Pi * 1770.0 * t) * std::exp(-t / 0.015);
+    s[i] = std::exp(-t / 0.04) * body + 1.5 * std::exp(-t / 0.004) * click[i];
   }
   RemoveDc(s);
   Signal head(s.begin(), s.begin() + TickSamples);
   FadeEdges(head, 6, 200);
   std::copy(head.begin(), head.end(), s.begin());
   std::fill(s.begin() + TickSamples, s.end(), 0.0);
-  Normalize(s, EffectPeak);
+  Level(s, EffectRate, EffectLoudnessDb);
   return s;
 }
 
@@ -149,7 +188,7 @@ Signal JumpWhoosh() {
     const double swell = std::sin(Pi * std::pow(t / duration, 0.6));
     s[i] = band * swell * swell;
   }
-  Finish(s, 64, 2000);
+  Finish(s, WhooshRate, 64, 2000);
   return s;
 }
 
@@ -167,7 +206,7 @@ Signal Thud() {
     phase += (45.0 + 70.0 * std::exp(-t / 0.04)) / EffectRate;
     s[i] = std::exp(-t / 0.09) * std::sin(2 * Pi * phase) + 3.0 * std::exp(-t / 0.03) * knock[i];
   }
-  Finish(s, 12, 600);
+  Finish(s, EffectRate, 12, 600);
   return s;
 }
 

@@ -107,6 +107,13 @@ bool ParseSong(const std::string& text, Song& song, std::string& error) {
           source.back() != ':')
         return fail("expected a channel line inside a pattern");
       source.pop_back();
+      // "<instrument>@N:" gives every note of the line without its own volume the volume N;
+      // "drums@N:" scales each drum letter's volume by N/64. Both shape a section's dynamics.
+      int lineVolume = -1;
+      if (const auto at = source.find('@'); at != std::string::npos) {
+        if (!ParseInt(source.substr(at + 1), lineVolume) || lineVolume > 64) return fail("bad line volume " + source);
+        source.erase(at);
+      }
       int& row = filled[channel - 1];
       std::string body, token, expanded;
       std::getline(words, body);
@@ -119,7 +126,8 @@ bool ParseSong(const std::string& text, Song& song, std::string& error) {
           if (ch != '.') {
             if (!drums.count(ch)) return fail(std::string("unknown drum letter ") + ch);
             const DrumLetter& d = drums[ch];
-            current->rows[row][channel - 1] = Cell{d.note, d.instrument, d.volume};
+            const int volume = lineVolume < 0 ? d.volume : (d.volume * lineVolume + 32) / 64;
+            current->rows[row][channel - 1] = Cell{d.note, d.instrument, volume};
           }
           ++row;
         }
@@ -136,7 +144,7 @@ bool ParseSong(const std::string& text, Song& song, std::string& error) {
         if (slash == std::string::npos || !ParseInt(token.substr(slash + 1), length) || length <= 0)
           return fail("token needs /rows: " + token);
         std::string head = token.substr(0, slash);
-        int volume = -1;
+        int volume = lineVolume;
         if (const auto at = head.find('@'); at != std::string::npos) {
           if (!ParseInt(head.substr(at + 1), volume) || volume > 64) return fail("bad volume in " + token);
           head.erase(at);

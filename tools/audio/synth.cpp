@@ -66,6 +66,12 @@ void Normalize(Signal& s, double peak) {
   for (double& x : s) x *= peak / most;
 }
 
+void Saturate(Signal& s, double drive) {
+  Normalize(s, 1.0);
+  const double full = std::tanh(drive);
+  for (double& x : s) x = std::tanh(drive * x) / full;
+}
+
 void Mix(Signal& into, const Signal& add, double gain, int offset) {
   for (std::size_t i = 0; i < add.size(); ++i) {
     const std::size_t at = i + static_cast<std::size_t>(offset);

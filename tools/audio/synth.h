@@ -28,6 +28,9 @@ void RemoveDc(Signal& s);
 void FadeEdges(Signal& s, int fadeIn, int fadeOut);
 // Scales so the largest magnitude equals peak.
 void Normalize(Signal& s, double peak);
+// Soft saturation: scales to full range, then bends the peaks down with tanh so the body of
+// the sound sits louder under the same peak. Larger drive squeezes harder.
+void Saturate(Signal& s, double drive);
 void Mix(Signal& into, const Signal& add, double gain, int offset = 0);
 
 // Writes a canonical 44-byte-header mono PCM WAV: 16-bit signed or 8-bit unsigned.
