@@ -89,6 +89,7 @@ GameStep SetUpLevel() {
   bursts.clear();
   CountPresents();
   PutPlayerOnStartTile();
+  Set(ticksSinceProbe, 0);  // the start place is as good as a probe
   FindExitPlace();
   AddStartBursts();
   StartTickThread(GameTick);

@@ -130,6 +130,7 @@ void StopFacingRight() {
 }  // namespace
 
 void ProbeTiles() {
+  Set(ticksSinceProbe, 0);
   ProbeBelow();
   ProbeBody();
   ProbeAhead();
