@@ -92,11 +92,13 @@ GameStep RunStep(GameStep step) {
   return GameStep::Exit;
 }
 
-void GameMain() {
-  GameStep step = StartUp();
-  while (step != GameStep::Exit) step = RunStep(step);
+void RunSteps(GameStep first) {
+  for (GameStep step = first; step != GameStep::Exit && !CloseRequestPending();)
+    step = RunStep(step);
   EndProgram();
 }
+
+void GameMain() { RunSteps(StartUp()); }
 
 // A tick thread left running after the tenth level polls the keyboard and walks the
 // snowflakes, so it ends before the devices it uses are released. The fonts go last, so a

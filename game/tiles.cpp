@@ -190,10 +190,11 @@ void TouchDeadlyTiles() {
   Set(jumpReady, 0);
 }
 
-bool FallOutOfLevel() {
-  if (Get(playerY) <= FallOutY) return false;
+FallOut FallOutOfLevel() {
+  if (Get(playerY) <= FallOutY) return FallOut::None;
+  if (lives <= 0) return FallOut::NoLifeLeft;
   lives -= 1;
-  return true;
+  return FallOut::LifeLost;
 }
 
 void LandOnGround() {
