@@ -155,9 +155,12 @@ GameStep FrameLoop() {
   PushBackFromWall();
   TouchDeadlyTiles();
   switch (FallOutOfLevel()) {
-    case FallOut::LifeLost: return GameStep::SetUpLevel;
-    case FallOut::NoLifeLeft: return LeaveForTitle();
-    case FallOut::None: break;
+    case FallOut::LifeLost:
+      return GameStep::SetUpLevel;
+    case FallOut::NoLifeLeft:
+      return LeaveForTitle();
+    case FallOut::None:
+      break;
   }
   LandOnGround();
   DrawOverlays();

@@ -98,7 +98,9 @@ void RunSteps(GameStep first) {
   EndProgram();
 }
 
-void GameMain() { RunSteps(StartUp()); }
+void GameMain() {
+  RunSteps(StartUp());
+}
 
 // A tick thread left running after the tenth level polls the keyboard and walks the
 // snowflakes, so it ends before the devices it uses are released. The fonts go last, so a

@@ -74,9 +74,9 @@ void ResetGameState() {
   Set(storyDone, 0);
   mapFileName.clear();
   presentsLeft = startCol = startRow = exitCol = exitRow = exitOpen = 0;
-  for (SharedWord* word : {&playerX, &playerY, &fallSpeed, &pushSpeed, &slideSpeed, &jumping,
-                           &jumpReady, &facingRight, &walkFrame, &playerFrameX, &tileBelow,
-                           &ticksSinceProbe})
+  for (SharedWord* word :
+       {&playerX, &playerY, &fallSpeed, &pushSpeed, &slideSpeed, &jumping, &jumpReady, &facingRight,
+        &walkFrame, &playerFrameX, &tileBelow, &ticksSinceProbe})
     Set(*word, 0);
   iceDivider = 0;
   tileBody = tileAhead = prevX = prevY = 0;

@@ -47,7 +47,8 @@ std::string FindTile(int16_t code) {
   const int64_t cellsPerColumn = int64_t{tileMap.mapHeight} + 1;
   const int64_t lastRow = std::min<int64_t>(tileMap.mapHeight, stored - 1);
   for (int64_t row = 0; row <= lastRow; ++row) {
-    const int64_t lastCol = std::min<int64_t>(tileMap.mapWidth, (stored - 1 - row) / cellsPerColumn);
+    const int64_t lastCol =
+        std::min<int64_t>(tileMap.mapWidth, (stored - 1 - row) / cellsPerColumn);
     for (int64_t col = 0; col <= lastCol; ++col)
       if (tileMap.tileGrid[static_cast<size_t>(col * cellsPerColumn + row)] == code)
         return IntToDecimal(static_cast<int32_t>(col)) + RefSeparator +

@@ -157,8 +157,7 @@ bool KeyReleasedOnce(int key) {
 static bool WindowCloseQueued() {
   constexpr int Batch = 16;
   SDL_Event events[Batch];
-  const int count =
-      SDL_PeepEvents(events, Batch, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  const int count = SDL_PeepEvents(events, Batch, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
   for (int i = 0; i < count; ++i)
     if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
   return false;

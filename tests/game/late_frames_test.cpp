@@ -56,7 +56,9 @@ void HoldTraceKeys(int tick) {
 
 constexpr int TraceTicks = 620;
 
-std::string TracePath() { return std::string(GAME_FIXTURES_DIR) + "/positions_60fps.txt"; }
+std::string TracePath() {
+  return std::string(GAME_FIXTURES_DIR) + "/positions_60fps.txt";
+}
 
 class LateFramesTest : public GameTest {
  protected:
@@ -93,8 +95,7 @@ TEST_F(LateFramesTest, At60FramesASecondEveryTickMovesThePlayerAsBefore) {
   std::vector<Position> expected;
   for (Position p; recorded >> p.first >> p.second;) expected.push_back(p);
   ASSERT_EQ(expected.size(), trace.size());
-  for (size_t i = 0; i < trace.size(); ++i)
-    ASSERT_EQ(trace[i], expected[i]) << "before tick " << i;
+  for (size_t i = 0; i < trace.size(); ++i) ASSERT_EQ(trace[i], expected[i]) << "before tick " << i;
 }
 
 // Frames a quarter of a second apart: twenty ticks fall between two frames, and the player

@@ -447,15 +447,15 @@ TEST_F(MovementTest, BeyondTwoTicksSinceTheProbesThePlayerWaitsWhileSnowFalls) {
   EXPECT_EQ(Get(playerY), 300 + 4 + 5);
   EXPECT_EQ(Get(ticksSinceProbe), MovingTicksPerProbe);
 
-  const std::vector<int32_t> held = {Get(playerX),   Get(playerY),    Get(fallSpeed),
-                                     Get(pushSpeed), Get(slideSpeed), Get(jumping),
-                                     Get(jumpReady), Get(facingRight), Get(walkFrame),
+  const std::vector<int32_t> held = {Get(playerX),      Get(playerY),     Get(fallSpeed),
+                                     Get(pushSpeed),    Get(slideSpeed),  Get(jumping),
+                                     Get(jumpReady),    Get(facingRight), Get(walkFrame),
                                      Get(playerFrameX), iceDivider};
   Hold(KeyUp);
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(RunManualTick());
-  const std::vector<int32_t> after = {Get(playerX),   Get(playerY),    Get(fallSpeed),
-                                      Get(pushSpeed), Get(slideSpeed), Get(jumping),
-                                      Get(jumpReady), Get(facingRight), Get(walkFrame),
+  const std::vector<int32_t> after = {Get(playerX),      Get(playerY),     Get(fallSpeed),
+                                      Get(pushSpeed),    Get(slideSpeed),  Get(jumping),
+                                      Get(jumpReady),    Get(facingRight), Get(walkFrame),
                                       Get(playerFrameX), iceDivider};
   EXPECT_EQ(after, held);
   EXPECT_EQ(Get(snowflakes[0].y), 100 + 2 * 22);

@@ -461,9 +461,9 @@ TEST_F(TilesTest, FallingBelow650CostsALifeButNeverTheLastOneTwice) {
     int32_t livesAfter;
   };
   const Case cases[] = {
-      {650, 0, 3, FallOut::None, 3},      {651, 0, 3, FallOut::LifeLost, 2},
-      {700, 1, 3, FallOut::LifeLost, 2},  {-900, 0, 3, FallOut::None, 3},
-      {651, 0, 1, FallOut::LifeLost, 0},  {704, 0, 0, FallOut::NoLifeLeft, 0},
+      {650, 0, 3, FallOut::None, 3},     {651, 0, 3, FallOut::LifeLost, 2},
+      {700, 1, 3, FallOut::LifeLost, 2}, {-900, 0, 3, FallOut::None, 3},
+      {651, 0, 1, FallOut::LifeLost, 0}, {704, 0, 0, FallOut::NoLifeLeft, 0},
       {650, 0, 0, FallOut::None, 0},
   };
   for (const Case& c : cases) {
