@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteLevel(data, size);
   const bool loaded = LoadMap(LevelName);
   if (!loaded && !tileMap.tileGrid.empty()) abort();
-  if (loaded && tileMap.tileGrid.size() !=
-                    static_cast<size_t>(tileMap.mapWidth + 1) * (tileMap.mapHeight + 1))
-    abort();
+  // A map without tiles keeps only the part of its line of zeros that a cell argument reaches.
+  const int64_t cells = (int64_t{tileMap.mapWidth} + 1) * (int64_t{tileMap.mapHeight} + 1);
+  const int64_t stored =
+      tileMap.mapWidth == 0 || tileMap.mapHeight == 0 ? std::min<int64_t>(cells, 32768) : cells;
+  if (loaded && tileMap.tileGrid.size() != static_cast<size_t>(stored)) abort();
   ExerciseMap();
   return 0;
 }

@@ -154,7 +154,14 @@ GameStep FrameLoop() {
   StopAtWallAhead();
   PushBackFromWall();
   TouchDeadlyTiles();
-  if (FallOutOfLevel()) return GameStep::SetUpLevel;
+  switch (FallOutOfLevel()) {
+    case FallOut::LifeLost:
+      return GameStep::SetUpLevel;
+    case FallOut::NoLifeLeft:
+      return LeaveForTitle();
+    case FallOut::None:
+      break;
+  }
   LandOnGround();
   DrawOverlays();
   PresentFrame();

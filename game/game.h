@@ -33,8 +33,11 @@ constexpr int TitleChannel = 8;
 constexpr int JoystickMainButton = 1;
 
 // --- Start-up and shut-down (main.cpp) -----------------------------------------------------
-// The program: start-up, then steps until Exit, then EndProgram. Never returns.
+// The program: start-up, then RunSteps. Never returns.
 [[noreturn]] void GameMain();
+// Runs steps from `first` until Exit or until a close request waits, then EndProgram. The
+// request is looked for between any two steps, so it is met even while no frame is shown.
+[[noreturn]] void RunSteps(GameStep first);
 // Start-up steps 1 to 12; TitleEntry when the game can run, Exit after a failure box
 // (exitCode then non-zero).
 GameStep StartUp();
@@ -80,7 +83,10 @@ bool CollectPresentsAndExit();  // true when the exit tile was touched: the leve
 void StopAtWallAhead();
 void PushBackFromWall();
 void TouchDeadlyTiles();
-bool FallOutOfLevel();          // true when a life was lost
+// Below the fall-out line a life is lost; with none left the game is over instead, so a level
+// that drops the player at once cannot count lives below 0 or keep every frame from showing.
+enum class FallOut { None, LifeLost, NoLifeLeft };
+FallOut FallOutOfLevel();
 void LandOnGround();
 
 // --- Particles and sprite animation (particles.cpp) ----------------------------------------

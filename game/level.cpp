@@ -1,5 +1,8 @@
 // Game start and level setup: the sprites and music of play, the new game's counters, and the
 // per-level reset that puts the player on the start tile and starts the tick thread.
+#include <algorithm>
+#include <cstdint>
+
 #include "assets/assets.h"
 #include "game/game.h"
 #include "game/rules.h"
@@ -62,12 +65,20 @@ static void CountPresents() {
     presentsLeft += CountTiles(static_cast<int16_t>(code));
 }
 
+// A start cell on a map millions of cells wide or tall lies far off the screen; its pixel is
+// held this far out, so no move or probe that follows can overflow.
+constexpr int64_t FarthestStartPixel = int64_t{1} << 30;
+
+static int32_t StartPixel(int32_t cell) {
+  return static_cast<int32_t>(std::min(int64_t{cell} * CellSize, FarthestStartPixel));
+}
+
 // A missing tile reads as cell (0, 0).
 static void PutPlayerOnStartTile() {
   startCol = TileRefColumn(FindTile(tiles::StartTile));
   startRow = TileRefRow(FindTile(tiles::StartTile));
-  Set(playerX, startCol * CellSize);
-  Set(playerY, startRow * CellSize);
+  Set(playerX, StartPixel(startCol));
+  Set(playerY, StartPixel(startRow));
 }
 
 static void FindExitPlace() {
@@ -89,6 +100,7 @@ GameStep SetUpLevel() {
   bursts.clear();
   CountPresents();
   PutPlayerOnStartTile();
+  Set(ticksSinceProbe, 0);  // the start place is as good as a probe
   FindExitPlace();
   AddStartBursts();
   StartTickThread(GameTick);

@@ -92,10 +92,14 @@ GameStep RunStep(GameStep step) {
   return GameStep::Exit;
 }
 
-void GameMain() {
-  GameStep step = StartUp();
-  while (step != GameStep::Exit) step = RunStep(step);
+void RunSteps(GameStep first) {
+  for (GameStep step = first; step != GameStep::Exit && !CloseRequestPending();)
+    step = RunStep(step);
   EndProgram();
+}
+
+void GameMain() {
+  RunSteps(StartUp());
 }
 
 // A tick thread left running after the tenth level polls the keyboard and walks the

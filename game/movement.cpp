@@ -129,14 +129,26 @@ void SlideOnIce() {
   Add(playerX, Get(slideSpeed));
 }
 
+// When frames come late, the player waits for the next probe step instead of moving on
+// through floors and walls that nothing has looked at. Only this thread counts up, and the
+// frame's reset to 0 is never lost, since the count is a single read-modify-write.
+bool TakeMovingTick() {
+  if (Get(ticksSinceProbe) >= MovingTicksPerProbe) return false;
+  ticksSinceProbe.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
 }  // namespace
 
 int32_t GameTick() {
-  if (Get(storyDone) == 1) ReadControls();
-  EndJumpAtApex();
-  ApplyGravity();
-  ApplyLaunchImpulse();
+  const bool moving = TakeMovingTick();
+  if (moving) {
+    if (Get(storyDone) == 1) ReadControls();
+    EndJumpAtApex();
+    ApplyGravity();
+    ApplyLaunchImpulse();
+  }
   MoveSnow();
-  SlideOnIce();
+  if (moving) SlideOnIce();
   return 1;
 }

@@ -38,6 +38,7 @@ SharedWord playerFrameX{0};
 int32_t iceDivider = 0;
 
 SharedWord tileBelow{0};
+SharedWord ticksSinceProbe{0};
 int32_t tileBody = 0, tileAhead = 0;
 int32_t prevX = 0, prevY = 0;
 
@@ -73,8 +74,9 @@ void ResetGameState() {
   Set(storyDone, 0);
   mapFileName.clear();
   presentsLeft = startCol = startRow = exitCol = exitRow = exitOpen = 0;
-  for (SharedWord* word : {&playerX, &playerY, &fallSpeed, &pushSpeed, &slideSpeed, &jumping,
-                           &jumpReady, &facingRight, &walkFrame, &playerFrameX, &tileBelow})
+  for (SharedWord* word :
+       {&playerX, &playerY, &fallSpeed, &pushSpeed, &slideSpeed, &jumping, &jumpReady, &facingRight,
+        &walkFrame, &playerFrameX, &tileBelow, &ticksSinceProbe})
     Set(*word, 0);
   iceDivider = 0;
   tileBody = tileAhead = prevX = prevY = 0;

@@ -130,6 +130,7 @@ void StopFacingRight() {
 }  // namespace
 
 void ProbeTiles() {
+  Set(ticksSinceProbe, 0);
   ProbeBelow();
   ProbeBody();
   ProbeAhead();
@@ -189,10 +190,11 @@ void TouchDeadlyTiles() {
   Set(jumpReady, 0);
 }
 
-bool FallOutOfLevel() {
-  if (Get(playerY) <= FallOutY) return false;
+FallOut FallOutOfLevel() {
+  if (Get(playerY) <= FallOutY) return FallOut::None;
+  if (lives <= 0) return FallOut::NoLifeLeft;
   lives -= 1;
-  return true;
+  return FallOut::LifeLost;
 }
 
 void LandOnGround() {

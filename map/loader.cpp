@@ -1,4 +1,6 @@
 // The level-file reader and the header getters.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -18,8 +20,9 @@ constexpr int NameFieldBytes = 20;
 constexpr int32_t CarriageReturn = 13;
 constexpr int32_t LineFeed = 10;
 constexpr int32_t ByteValues = 256;
-// Cell arguments are 16-bit, so no cell beyond this column or row could ever be reached.
-constexpr int32_t LargestDimension = 32767;
+constexpr int32_t LargestDimension = INT32_MAX;
+// Cell arguments are 16-bit, so no edit or probe reaches a column or row beyond 32767.
+constexpr int64_t ReachableCellsPerLine = 32768;
 
 // The open level file and what went wrong with it; the first fault found is the one reported.
 struct Reader {
@@ -67,7 +70,7 @@ bool ReadDimension(Reader& in, const char* field, int32_t terminator, int32_t* d
   std::string text;
   if (!ReadTerminatedText(in, field, terminator, &text)) return false;
   *dimension = DecimalToInt(text);
-  if (*dimension >= 0 && *dimension <= LargestDimension) return true;
+  if (*dimension >= 0) return true;
   in.fault = std::string("the ") + field + " " + IntToDecimal(*dimension) + " is outside 0 to " +
              IntToDecimal(LargestDimension);
   return false;
@@ -105,13 +108,23 @@ bool ReadTileBytes(Reader& in, int64_t count, std::vector<uint8_t>* bytes) {
   return true;
 }
 
+// A map without tiles (width or height 0) is a single line of zero cells as long as the other
+// dimension, which a few header bytes could make gigabytes long; only the part that a cell
+// argument can reach is kept, and the rest reads 0 as it would anyway. Every other grid is at
+// most about four times the tile bytes that the file was found to hold.
+int64_t StoredCells(const TileMap& map) {
+  const int64_t cells = (int64_t{map.mapWidth} + 1) * (int64_t{map.mapHeight} + 1);
+  if (map.mapWidth == 0 || map.mapHeight == 0) return std::min(cells, ReachableCellsPerLine);
+  return cells;
+}
+
 void FillGrid(const std::vector<uint8_t>& bytes, TileMap* map) {
-  const int32_t cellsPerColumn = map->mapHeight + 1;
-  map->tileGrid.assign(static_cast<size_t>(map->mapWidth + 1) * cellsPerColumn, 0);
+  const int64_t cellsPerColumn = int64_t{map->mapHeight} + 1;
+  map->tileGrid.assign(static_cast<size_t>(StoredCells(*map)), 0);
   size_t next = 0;
-  for (int32_t row = 0; row < map->mapHeight; ++row)
-    for (int32_t col = 0; col < map->mapWidth; ++col)
-      map->tileGrid[static_cast<size_t>(col) * cellsPerColumn + row] = bytes[next++];
+  for (int64_t row = 0; row < map->mapHeight; ++row)
+    for (int64_t col = 0; col < map->mapWidth; ++col)
+      map->tileGrid[static_cast<size_t>(col * cellsPerColumn + row)] = bytes[next++];
 }
 
 bool ReadLevel(Reader& in, TileMap* map) {

@@ -1,4 +1,6 @@
 // Tile queries and edits on the loaded grid.
+#include <algorithm>
+
 #include "map/tilemap.h"
 #include "map/tilemap_internal.h"
 #include "platform/system.h"
@@ -38,11 +40,20 @@ int32_t CountTiles(int16_t code) {
   return count;
 }
 
+// Rows from the top, each from the left, over the cells the grid stores; the rest read 0.
 std::string FindTile(int16_t code) {
   if (code == EmptyCode || tileMap.tileGrid.empty()) return NoCell;
-  for (int32_t row = 0; row <= tileMap.mapHeight; ++row)
-    for (int32_t col = 0; col <= tileMap.mapWidth; ++col)
-      if (ReadCell(col, row) == code) return IntToDecimal(col) + RefSeparator + IntToDecimal(row);
+  const int64_t stored = static_cast<int64_t>(tileMap.tileGrid.size());
+  const int64_t cellsPerColumn = int64_t{tileMap.mapHeight} + 1;
+  const int64_t lastRow = std::min<int64_t>(tileMap.mapHeight, stored - 1);
+  for (int64_t row = 0; row <= lastRow; ++row) {
+    const int64_t lastCol =
+        std::min<int64_t>(tileMap.mapWidth, (stored - 1 - row) / cellsPerColumn);
+    for (int64_t col = 0; col <= lastCol; ++col)
+      if (tileMap.tileGrid[static_cast<size_t>(col * cellsPerColumn + row)] == code)
+        return IntToDecimal(static_cast<int32_t>(col)) + RefSeparator +
+               IntToDecimal(static_cast<int32_t>(row));
+  }
   return NoCell;
 }
 

@@ -19,7 +19,9 @@ struct TileMap {
   std::string mapAuthor;  // at most 20 characters
   std::string mapComment; // at most 20 characters
   // (mapWidth + 1) x (mapHeight + 1) cells stored column by column; empty before the first
-  // successful load and after a failed one.
+  // successful load and after a failed one. A map without tiles (width or height 0) keeps at
+  // most the first 32768 cells of its one line, all that a 16-bit cell argument reaches; cells
+  // beyond the stored ones read 0.
   std::vector<int16_t> tileGrid;
   int32_t tilesetWidth = 0;
   int32_t tilesetHeight = 0;

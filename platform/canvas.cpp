@@ -239,9 +239,15 @@ void CanvasSelectFont(FontHandle font) {
   }
 }
 
-static void FillBox(int x, int y, int width, int height, uint16_t colour) {
-  int left = std::max(x, 0), right = std::min(x + width, ScreenWidth);
-  int top = std::max(y, 0), bottom = std::min(y + height, ScreenHeight);
+// Pen positions may lie anywhere in the int range and beyond it once a text has advanced them,
+// so they are kept and clipped in 64-bit arithmetic.
+static int OnScreen(int64_t value, int limit) {
+  return static_cast<int>(std::clamp<int64_t>(value, 0, limit));
+}
+
+static void FillBox(int64_t x, int64_t y, int64_t width, int64_t height, uint16_t colour) {
+  const int left = OnScreen(x, ScreenWidth), right = OnScreen(x + width, ScreenWidth);
+  const int top = OnScreen(y, ScreenHeight), bottom = OnScreen(y + height, ScreenHeight);
   if (left >= right) return;
   for (int row = top; row < bottom; ++row) {
     uint16_t* target = BackBufferPixels() + row * ScreenWidth;
@@ -259,26 +265,28 @@ static uint16_t Blend(uint16_t below, int coverage) {
                 (canvas.blue * coverage + b * rest + 127) / 255);
 }
 
-static void DrawGlyph(const Glyph& glyph, int penX, int penY) {
+static void DrawGlyph(const Glyph& glyph, int64_t penX, int64_t penY) {
   uint16_t solid = Rgb565(canvas.red, canvas.green, canvas.blue);
-  int x0 = penX + glyph.offsetX, y0 = penY + glyph.offsetY;
-  int fromX = std::max(0, -x0), toX = std::min(glyph.width, ScreenWidth - x0);
-  int fromY = std::max(0, -y0), toY = std::min(glyph.height, ScreenHeight - y0);
+  const int64_t x0 = penX + glyph.offsetX, y0 = penY + glyph.offsetY;
+  // The mask's columns and rows that land on the screen.
+  const int fromX = OnScreen(-x0, glyph.width), toX = OnScreen(ScreenWidth - x0, glyph.width);
+  const int fromY = OnScreen(-y0, glyph.height), toY = OnScreen(ScreenHeight - y0, glyph.height);
   for (int y = fromY; y < toY; ++y) {
     const uint8_t* coverage = glyph.mask.data() + y * glyph.width;
-    uint16_t* target = BackBufferPixels() + (y0 + y) * ScreenWidth + x0;
+    uint16_t* row = BackBufferPixels() + (y0 + y) * ScreenWidth;
     for (int x = fromX; x < toX; ++x) {
+      uint16_t& target = row[x0 + x];
       if (coverage[x] == FullCoverage) {
-        target[x] = solid;
+        target = solid;
       } else if (coverage[x] != 0) {
-        target[x] = Blend(target[x], coverage[x]);
+        target = Blend(target, coverage[x]);
       }
     }
   }
 }
 
-static int TextWidth(Font& font, std::string_view text) {
-  int width = 0;
+static int64_t TextWidth(Font& font, std::string_view text) {
+  int64_t width = 0;
   for (char c : text) width += GlyphOf(font, static_cast<uint8_t>(c)).advance;
   return width;
 }
@@ -286,16 +294,17 @@ static int TextWidth(Font& font, std::string_view text) {
 void CanvasWriteText(std::string_view text) {
   if (!canvas.open || !canvas.font || text.empty()) return;
   Font& font = *canvas.font;
-  int width = TextWidth(font, text);
+  const int64_t width = TextWidth(font, text);
   if (canvas.mode != ModeTransparent)
     FillBox(canvas.x, canvas.y, width, font.lineHeight, OpaqueBackground);
-  int penX = canvas.x;
+  int64_t penX = canvas.x;
   for (char c : text) {
     const Glyph& glyph = GlyphOf(font, static_cast<uint8_t>(c));
     if (!glyph.mask.empty()) DrawGlyph(glyph, penX, canvas.y);
     penX += glyph.advance;
   }
-  canvas.x += width;
+  // Past the end of the int range the position stays there instead of wrapping round.
+  canvas.x = static_cast<int>(std::clamp<int64_t>(int64_t{canvas.x} + width, INT32_MIN, INT32_MAX));
 }
 
 uint64_t TestGlyphRasterisations() {

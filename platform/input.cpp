@@ -154,6 +154,21 @@ bool KeyReleasedOnce(int key) {
   return keyHeldNotes[key].exchange(0, std::memory_order_relaxed) != 0;
 }
 
+static bool WindowCloseQueued() {
+  constexpr int Batch = 16;
+  SDL_Event events[Batch];
+  const int count = SDL_PeepEvents(events, Batch, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < count; ++i)
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+  return false;
+}
+
+bool CloseRequestPending() {
+  if (!eventsStarted.load(std::memory_order_relaxed) || !OnMainThread()) return false;
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE || WindowCloseQueued();
+}
+
 void CloseKeyboardDevice() {
   keyboardOpen.store(false, std::memory_order_relaxed);
   if (eventsStarted.exchange(false, std::memory_order_relaxed)) SDL_QuitSubSystem(SDL_INIT_EVENTS);

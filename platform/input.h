@@ -37,6 +37,11 @@ bool IsJoystickButtonDown(int button);  // buttons count from 1
 int OpenMouseDevice();
 void PollMouse();  // the mouse is captured, never read
 
+// True while a close request waits in the window system's queue: the window's close button, or
+// SIGTERM or SIGINT, which SDL turns into such a request. Main thread only; it pumps events but
+// takes none away, so PresentFrame still meets the request and leaves as it always does.
+bool CloseRequestPending();
+
 // Releases the devices (parts of ShutdownServices).
 void CloseJoystickDevice();
 void CloseKeyboardDevice();

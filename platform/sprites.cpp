@@ -135,23 +135,26 @@ struct BlitSpan {
   int sourceStride;
 };
 
+// Positions anywhere in the int range are clipped in 64-bit arithmetic, so even the ends of
+// the range neither overflow nor wrap onto the screen.
 static bool PrepareBlit(int number, int x, int y, BlitSpan& span) {
   if (!IsAppActive() || !IsScreenOpen()) return false;
   const Sprite* sprite = FindSprite(number);
   if (!sprite) return false;
   const SpriteRect& clip = sprite->clip;
-  int skipLeft = std::max(0, -x);
-  int skipTop = std::max(0, -y);
-  long long right =
-      std::min(static_cast<long long>(x) + clip.w, static_cast<long long>(ScreenWidth));
-  long long bottom =
-      std::min(static_cast<long long>(y) + clip.h, static_cast<long long>(ScreenHeight));
-  span.width = static_cast<int>(right - (static_cast<long long>(x) + skipLeft));
-  span.height = static_cast<int>(bottom - (static_cast<long long>(y) + skipTop));
-  if (span.width <= 0 || span.height <= 0) return false;
+  const long long left = std::max<long long>(x, 0);
+  const long long top = std::max<long long>(y, 0);
+  const long long right = std::min<long long>(static_cast<long long>(x) + clip.w, ScreenWidth);
+  const long long bottom = std::min<long long>(static_cast<long long>(y) + clip.h, ScreenHeight);
+  if (right <= left || bottom <= top) return false;
+  // From here on everything lies on the screen and inside the picture.
+  const int skipLeft = static_cast<int>(left - x);
+  const int skipTop = static_cast<int>(top - y);
+  span.width = static_cast<int>(right - left);
+  span.height = static_cast<int>(bottom - top);
   span.sourceStride = sprite->width;
   span.source = sprite->pixels.data() + (clip.y + skipTop) * sprite->width + clip.x + skipLeft;
-  span.target = BackBufferPixels() + (y + skipTop) * ScreenWidth + x + skipLeft;
+  span.target = BackBufferPixels() + top * ScreenWidth + left;
   return true;
 }
 

@@ -2,9 +2,11 @@
 // player clamp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "flow_support.h"
+#include "game/sheet_probe.h"
 #include "map/tilemap.h"
 
 namespace {
@@ -196,6 +198,33 @@ TEST_F(FrameLoopTest, TheMapIsDrawnOverTheBackdropAndClouds) {
   cloudY[0] = 18 * 32 - 20;  // a cloud behind the ground's left-most cells
   ASSERT_EQ(FrameLoop(), GameStep::Frame);
   EXPECT_GT(ShareShowing(ground, 0, 18 * 32, 32, ScreenHeight), 0.9);
+}
+
+// The sparkles are walked and drawn before the trail adds the frame's new ones, so a sparkle
+// shows first in the frame after it is made.
+TEST_F(FrameLoopTest, ASparkleIsFirstDrawnInTheFrameAfterItIsMade) {
+  ASSERT_TRUE(UseProbeSheet());
+  sparkles.clear();
+  bursts.clear();
+  Set(storyDone, 1);
+  auto glitterShown = [] {
+    int shown = 0;
+    for (int cell = 0; cell < 7; ++cell) {
+      const uint16_t colour = CellColour(SheetRow::Glitter, cell);
+      const uint16_t* screen = TestBackBuffer();
+      shown += static_cast<int>(std::count(screen, screen + ScreenWidth * ScreenHeight, colour));
+    }
+    return shown;
+  };
+  Set(playerX, 400);
+  Set(playerY, 300);  // in the air, away from every tile
+  ASSERT_EQ(FrameLoop(), GameStep::Frame);
+  EXPECT_EQ(sparkles.size(), 5u);
+  EXPECT_EQ(glitterShown(), 0);
+  Set(playerY, 300);
+  ASSERT_EQ(FrameLoop(), GameStep::Frame);
+  EXPECT_EQ(sparkles.size(), 10u);
+  EXPECT_GT(glitterShown(), 0);
 }
 
 }  // namespace

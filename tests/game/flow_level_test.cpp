@@ -189,6 +189,27 @@ TEST_F(LevelSetupTest, LevelTenGoesToTheTitleWithTheMusicStoppedAndTheTickThread
   EXPECT_TRUE(RunManualTick());
 }
 
+// A level taller than the screen with its start on row 22, below the fall-out line: every
+// frame ends at the fall-out before it is shown. The lives run out and the title follows.
+TEST_F(LevelSetupTest, AStartBelowTheFallOutLineEndsTheGameAtZeroLivesAndTheTitleFollows) {
+  std::vector<std::string> rows(24, std::string(25, '.'));
+  rows[22][3] = 'S';
+  rows[23] = std::string(25, '#');
+  WriteLevel(0, rows, FlatLegend);
+  Lockstep game(60);
+  std::vector<int32_t> livesAtSetup;
+  for (int step = 0; step < 100 && game.next != GameStep::TitleEntry; ++step) {
+    if (game.next == GameStep::SetUpLevel) livesAtSetup.push_back(lives);
+    game.Step();
+  }
+  ASSERT_EQ(game.next, GameStep::TitleEntry);
+  EXPECT_EQ(livesAtSetup, (std::vector<int32_t>{3, 2, 1, 0}));
+  EXPECT_EQ(lives, 0);
+  EXPECT_FALSE(RunManualTick());  // the tick thread was told to stop
+  EXPECT_EQ(SongCalls().back().first, "FMUSIC_StopSong");
+  EXPECT_EQ(RunStep(GameStep::TitleEntry), GameStep::TitleFrame);
+}
+
 TEST_F(LevelSetupTest, AMissingLevelFileLeavesAnEmptyLevelAndPlayGoesOn) {
   StartAGame();  // no level files at all
   EXPECT_EQ(mapFileName, "dat/Zavid.map0");

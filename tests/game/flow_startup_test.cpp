@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "assets/assets.h"
 #include "game/game.h"
@@ -85,6 +87,33 @@ void PrepareNormalStart() {
   TestSetProgramFolder(folder.string() + "/");
 }
 
+// A level taller than the screen whose start lies on row 22, below the fall-out line: the
+// player falls out in every frame before it is shown.
+void PrepareStartBelowTheFallOutLine() {
+  PrepareNormalStart();
+  LevelFileContents level;
+  level.rows = std::vector<std::vector<uint8_t>>(24, std::vector<uint8_t>(25, 0));
+  level.rows[22][3] = 254;
+  level.rows[23] = std::vector<uint8_t>(25, 98);
+  WriteFile((ChildFolder(::getppid()) / "dat" / "Zavid.map0").string(), LevelFileBytes(level));
+}
+
+// How long a terminated program may take to leave: well under a second on an idle machine,
+// with room for the sanitizers on a loaded one.
+constexpr int ExitGraceMilliseconds = 3000;
+constexpr int WatchdogExitCode = 3;
+
+// Sends SIGTERM to this process after `delay` ms; if the process still runs after the grace
+// time, it ends with WatchdogExitCode.
+void TerminateThisProcessLater(int delay) {
+  std::thread([delay] {
+    SleepMilliseconds(delay);
+    ::kill(::getpid(), SIGTERM);
+    SleepMilliseconds(ExitGraceMilliseconds);
+    std::_Exit(WatchdogExitCode);
+  }).detach();
+}
+
 // The checks of a normal start, as an exit code: 0 when all hold, else the failed check.
 int NormalStartReachesFirstFrame() {
   PrepareNormalStart();
@@ -138,6 +167,44 @@ int ShutDownStopsTheTickThread() {
   std::exit(11);
 }
 
+// SIGTERM and the window's close button are seen as close requests, and looking does not take
+// them out of the queue.
+int CloseRequestsAreSeenAndLeftQueued() {
+  UseHeadlessDrivers();
+  if (InitVideo() != 1 || OpenKeyboardDevice() != 1) return 10;
+  if (CloseRequestPending()) return 11;
+  ::raise(SIGTERM);  // SDL's handler turns it into a quit event at the next pump
+  if (!CloseRequestPending() || !CloseRequestPending()) return 12;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (CloseRequestPending()) return 13;
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  if (!CloseRequestPending()) return 14;
+  return 0;
+}
+
+// A close request waiting between two steps ends the program before the next step runs: the
+// game start below would read a level file and complain that it is missing.
+[[noreturn]] void CloseRequestBetweenSteps() {
+  PrepareNormalStart();
+  std::filesystem::remove_all(ChildFolder(::getppid()) / "dat");
+  TestSetFramePacing(false);
+  if (StartUp() != GameStep::TitleEntry) std::exit(10);
+  ::raise(SIGTERM);
+  RunSteps(GameStep::StartGame);
+}
+
+// The whole program on a level that drops the player at once: the lives run out, the title
+// follows, and SIGTERM ends the program through the exit path with code 0.
+[[noreturn]] void TerminatedWhileTheLevelDropsThePlayer() {
+  PrepareStartBelowTheFallOutLine();
+  if (StartUp() != GameStep::TitleEntry) std::exit(10);
+  TerminateThisProcessLater(300);
+  RunSteps(GameStep::StartGame);
+}
+
 }  // namespace
 
 TEST_F(StartUpTest, WithoutVideoOnlyTheVideoBoxIsShownAndTheExitCodeIsNonZero) {
@@ -173,4 +240,16 @@ TEST_F(StartUpTest, ShutDownStopsAndAwaitsARunningTickThread) {
 
 TEST_F(StartUpTest, AWindowCloseRequestLeavesThroughTheExitPathWithCodeZero) {
   EXPECT_EXIT(CloseRequestDuringAFrame(), ExitedWithCode(0), "");
+}
+
+TEST_F(StartUpTest, SigtermAndTheCloseButtonAreSeenAsCloseRequests) {
+  EXPECT_EXIT(std::exit(CloseRequestsAreSeenAndLeftQueued()), ExitedWithCode(0), "");
+}
+
+TEST_F(StartUpTest, ACloseRequestBetweenStepsLeavesBeforeTheNextStep) {
+  EXPECT_EXIT(CloseRequestBetweenSteps(), ExitedWithCode(0), Not(HasSubstr("LoadMap")));
+}
+
+TEST_F(StartUpTest, SigtermEndsAGameWhoseLevelDropsThePlayerAtOnce) {
+  EXPECT_EXIT(TerminatedWhileTheLevelDropsThePlayer(), ExitedWithCode(0), "");
 }

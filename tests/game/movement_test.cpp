@@ -20,7 +20,11 @@ class MovementTest : public GameTest {
     Set(facingRight, 1);
   }
 
-  static void Tick() { ASSERT_TRUE(RunManualTick()); }
+  // One tick as if a frame's probe step had run just before it, so the player may move.
+  static void Tick() {
+    Set(ticksSinceProbe, 0);
+    ASSERT_TRUE(RunManualTick());
+  }
 
   // Runs n ticks and returns the player's y after each.
   static std::vector<int32_t> TrackY(int n) {
@@ -389,6 +393,79 @@ TEST_F(MovementTest, SnowflakesDriftSidewaysSometimes) {
     drifted += Get(flake.x) != 400;
   }
   EXPECT_GT(drifted, 50);  // each tick drifts a flake with chance 2/11 either way
+}
+
+// Each flake draws twice per tick, one draw for each way it may drift, so a flake can drift
+// both ways in one tick; replaying the generator from the same seed predicts every flake.
+TEST_F(MovementTest, SnowflakesDrawTwiceForTheirTwoDrifts) {
+  Set(snowEnabled, 1);
+  for (int i = 0; i < SnowFlakeCount; ++i) {
+    Set(snowflakes[i].x, 400);
+    Set(snowflakes[i].y, 0);
+    Set(snowflakes[i].frame, 1 + i % 3);
+  }
+  constexpr uint32_t Seed = 77;
+  constexpr int Ticks = 30;
+  SeedRandom(Seed);
+  for (int i = 0; i < Ticks; ++i) Tick();
+  const int32_t nextDraw = RandomInclusive(1000000);
+
+  SeedRandom(Seed);
+  std::vector<int32_t> expectedX(SnowFlakeCount, 400);
+  int bothWays = 0;
+  for (int tick = 0; tick < Ticks; ++tick)
+    for (int i = 0; i < SnowFlakeCount; ++i) {
+      const int32_t speed = 1 + i % 3;
+      const bool right = RandomInclusive(10) == 5;
+      const bool left = RandomInclusive(10) == 10;
+      expectedX[i] += (right ? speed : 0) - (left ? speed : 0);
+      bothWays += right && left;
+    }
+  EXPECT_EQ(RandomInclusive(1000000), nextDraw);  // no other draw in between
+  for (int i = 0; i < SnowFlakeCount; ++i) {
+    EXPECT_EQ(Get(snowflakes[i].x), expectedX[i]) << "flake " << i;
+    EXPECT_EQ(Get(snowflakes[i].y), Ticks * (1 + i % 3)) << "flake " << i;
+  }
+  EXPECT_GT(bothWays, 0);  // the case a single shared draw could never give
+}
+
+// A late frame: after two ticks since the probe step the player waits for the next one, in
+// every part of his motion, while the snow falls on.
+TEST_F(MovementTest, BeyondTwoTicksSinceTheProbesThePlayerWaitsWhileSnowFalls) {
+  Set(snowEnabled, 1);
+  Set(snowflakes[0].y, 100);
+  Set(snowflakes[0].frame, 2);
+  StandReady();
+  Set(frameDivider, 0);
+  Set(fallSpeed, 4);
+  Set(pushSpeed, 6);
+  Set(slideSpeed, 5);
+  Set(tileBelow, 167);
+  Hold(KeyLeft);
+  Set(ticksSinceProbe, 0);
+  for (int i = 0; i < MovingTicksPerProbe; ++i) ASSERT_TRUE(RunManualTick());
+  EXPECT_EQ(Get(playerY), 300 + 4 + 5);
+  EXPECT_EQ(Get(ticksSinceProbe), MovingTicksPerProbe);
+
+  const std::vector<int32_t> held = {Get(playerX),      Get(playerY),     Get(fallSpeed),
+                                     Get(pushSpeed),    Get(slideSpeed),  Get(jumping),
+                                     Get(jumpReady),    Get(facingRight), Get(walkFrame),
+                                     Get(playerFrameX), iceDivider};
+  Hold(KeyUp);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(RunManualTick());
+  const std::vector<int32_t> after = {Get(playerX),      Get(playerY),     Get(fallSpeed),
+                                      Get(pushSpeed),    Get(slideSpeed),  Get(jumping),
+                                      Get(jumpReady),    Get(facingRight), Get(walkFrame),
+                                      Get(playerFrameX), iceDivider};
+  EXPECT_EQ(after, held);
+  EXPECT_EQ(Get(snowflakes[0].y), 100 + 2 * 22);
+  EXPECT_EQ(Get(ticksSinceProbe), MovingTicksPerProbe);
+
+  Set(ticksSinceProbe, 0);  // the next probe step
+  ASSERT_TRUE(RunManualTick());
+  EXPECT_EQ(Get(jumping), 1);  // the held Up jumps at once
+  EXPECT_EQ(Get(fallSpeed), -11);
+  EXPECT_EQ(Get(ticksSinceProbe), 1);
 }
 
 TEST_F(MovementTest, SnowStandsStillWhenSwitchedOff) {

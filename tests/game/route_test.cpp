@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules.h"
 #include "map/tilemap.h"
 #include "support/game_fixture.h"
 #include "support/lockstep.h"
@@ -210,28 +211,38 @@ TEST_F(RouteTest, RealTickThreadRunsAgainstFramesWithoutRaces) {
   WriteLevel(1, plain, RouteLegend);
   TestUseFakeClock(false);
   SetTickerManualMode(false);
-  GameStep step = RunStep(GameStep::StartGame);
-  step = RunStep(step);
-  ASSERT_EQ(step, GameStep::Frame);
-  Set(storyDone, 1);
+  GameStep step = GameStep::StartGame;
   const int32_t flakeY = Get(snowflakes[0].y);
   Hold(KeyRight);
-  // A fixed number of frames with real sleeps between them, so the tick thread gets a few
-  // hundred cycles in however slowly a sanitizer runs; nothing here depends on timing.
+  // At least Frames frames with real sleeps between them, so the threads meet a few hundred
+  // times however slowly a sanitizer runs; then on until the ticks have been seen to walk the
+  // player and move the snow, which a starved tick thread may take long to do.
   constexpr int Frames = 300;
+  constexpr int MaxFrames = 30000;
+  bool walked = false;
+  bool snowFell = false;
   int frames = 0;
-  for (; frames < Frames; ++frames) {
+  while (frames < MaxFrames && (frames < Frames || !walked || !snowFell)) {
     Hold(KeyUp, (frames / 20) % 2 == 0);
-    step = RunStep(step);
-    // Bunched ticks on a busy machine may cost every life; a new game keeps both threads going.
-    if (step == GameStep::TitleEntry) step = GameStep::StartGame;
-    if (step == GameStep::Exit) break;
+    if (step == GameStep::Frame) {
+      step = RunStep(step);
+      ++frames;
+      walked = walked || Get(playerX) > startCol * CellSize;
+    } else {
+      // Bunched ticks on a busy machine may cost every life; a new game keeps both threads
+      // going. Every setup of a new game or a restart under the page puts the story page up,
+      // and the test closes it as a player would.
+      step = RunStep(step == GameStep::TitleEntry ? GameStep::StartGame : step);
+      if (step == GameStep::Frame) Set(storyDone, 1);
+    }
+    ASSERT_NE(step, GameStep::Exit);
+    snowFell = snowFell || Get(snowflakes[0].y) != flakeY;
     SleepMilliseconds(4);
   }
   StopAndAwaitTickThread();
-  EXPECT_EQ(frames, Frames);
-  EXPECT_NE(Get(snowflakes[0].y), flakeY);
-  EXPECT_GT(Get(playerX), 32);
+  EXPECT_GE(frames, Frames);
+  EXPECT_TRUE(walked);
+  EXPECT_TRUE(snowFell);
 }
 
 }  // namespace

@@ -454,18 +454,24 @@ TEST_F(TilesTest, DyingPlayerInAWallIsNotPutBack) {
   EXPECT_EQ(prevY, 64);
 }
 
-TEST_F(TilesTest, FallingBelow650CostsALife) {
+TEST_F(TilesTest, FallingBelow650CostsALifeButNeverTheLastOneTwice) {
   struct Case {
-    int32_t y, dyingNow;
-    bool out;
+    int32_t y, dyingNow, livesBefore;
+    FallOut out;
+    int32_t livesAfter;
   };
-  for (const Case& c :
-       {Case{650, 0, false}, Case{651, 0, true}, Case{700, 1, true}, Case{-900, 0, false}}) {
-    lives = 3;
+  const Case cases[] = {
+      {650, 0, 3, FallOut::None, 3},     {651, 0, 3, FallOut::LifeLost, 2},
+      {700, 1, 3, FallOut::LifeLost, 2}, {-900, 0, 3, FallOut::None, 3},
+      {651, 0, 1, FallOut::LifeLost, 0}, {704, 0, 0, FallOut::NoLifeLeft, 0},
+      {650, 0, 0, FallOut::None, 0},
+  };
+  for (const Case& c : cases) {
+    lives = c.livesBefore;
     dying = c.dyingNow;
     Set(playerY, c.y);
-    EXPECT_EQ(FallOutOfLevel(), c.out) << c.y;
-    EXPECT_EQ(lives, c.out ? 2 : 3) << c.y;
+    EXPECT_EQ(FallOutOfLevel(), c.out) << c.y << " with " << c.livesBefore;
+    EXPECT_EQ(lives, c.livesAfter) << c.y << " with " << c.livesBefore;
   }
 }
 

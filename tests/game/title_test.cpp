@@ -139,6 +139,13 @@ TEST_F(TitleTest, DownWithReturnReleasedConfirmsTheExitItemAtOnce) {
   EXPECT_EQ(SoundsPlayed(), (std::vector<std::pair<int, int>>{Select(), Confirm()}));
   EXPECT_EQ(Get(frameDivider), (frameDividerBefore + 1) % 3);
   EXPECT_EQ(quitRequested, 0);
+  // The frame drew the title and the two words, then left before the walking figures.
+  const std::vector<uint16_t> drawn = BackBufferCopy();
+  TestClearBackBuffer(0x1234);
+  BlitSprite(FullScreenSprite, 0, 0);
+  BlitSpriteKeyed(StartItemSprite, 90, 170);
+  BlitSpriteKeyed(ExitItemSprite, 110, 250);
+  EXPECT_TRUE(drawn == BackBufferCopy());
 }
 
 TEST_F(TitleTest, TheFiguresStepEveryThirdFrame) {

@@ -77,6 +77,13 @@ std::vector<HeaderCase> HeaderCases() {
        "PLT", "0100", 32, 3, 2, 0, "tiles.png", "Name", "Author"},
       {"plus sign before the height", With([](RawHeader& h) { h.height = "+2\n"; }).Bytes() + sixTiles,
        "PLT", "0100", 32, 3, 2, 0, "tiles.png", "Name", "Author"},
+      // Only a CR ends the width and only an LF the height; the other is one more byte of it.
+      {"LF inside the width, CR inside the height",
+       With([](RawHeader& h) {
+         h.width = "3\n9\r";
+         h.height = "2\r7\n";
+       }).Bytes() + sixTiles,
+       "PLT", "0100", 32, 3, 2, 0, "tiles.png", "Name", "Author"},
       // The LF right after the width's CR ends the height: its digits become the flag and the
       // start of the tileset name, and the rest of the file is read shifted.
       {"CR LF after the width", std::string("PLT0100\x20") + "3\r\n" + "19\n" + '\0' + "tiles.png\n" +
@@ -116,6 +123,59 @@ TEST_F(LoaderTest, GameSizedMapHasExtraColumnAndRowOfZero) {
   for (int c = 0; c <= 25; ++c) EXPECT_EQ(StoredCell(c, 19), 0);
   EXPECT_EQ(GetMapLastColumn(), 24);
   EXPECT_EQ(GetMapLastRow(), 18);
+}
+
+// Maps wider or taller than a 16-bit cell argument reaches are read whole.
+TEST_F(LoaderTest, MapsBeyond32767ColumnsOrRowsAreRead) {
+  struct Case {
+    int width, height, col, row;
+  };
+  for (const Case& c : {Case{40000, 2, 39999, 1}, Case{1, 40000, 0, 39999}}) {
+    SCOPED_TRACE(c.width);
+    ASSERT_TRUE(LoadMapOf(c.width, c.height,
+                          [&c](int col, int row) { return col == c.col && row == c.row ? 77 : 5; }));
+    EXPECT_EQ(tileMap.mapWidth, c.width);
+    EXPECT_EQ(tileMap.mapHeight, c.height);
+    ASSERT_EQ(tileMap.tileGrid.size(), size_t(c.width + 1) * size_t(c.height + 1));
+    EXPECT_EQ(StoredCell(c.col, c.row), 77);
+    EXPECT_EQ(StoredCell(c.width, c.height), 0);
+    EXPECT_EQ(FindTile(77), std::to_string(c.col) + "," + std::to_string(c.row));
+    EXPECT_EQ(CountTiles(5), c.width * c.height - 1);
+    EXPECT_EQ(GetMapLastColumn(), static_cast<int16_t>(c.width - 1));
+    EXPECT_EQ(GetMapLastRow(), static_cast<int16_t>(c.height - 1));
+  }
+}
+
+// A map without tiles may claim any width or height: it reads no tile bytes, and of its line of
+// zero cells the part that a 16-bit cell argument reaches is kept, so the claim costs no memory.
+TEST_F(LoaderTest, AMapWithoutTilesMayClaimAnyLength) {
+  struct Case {
+    const char* width;
+    const char* height;
+    int32_t mapWidth, mapHeight;
+  };
+  const Case cases[] = {
+      {"0\r", "99999999999\n", 0, INT32_MAX},
+      {"2147483647\r", "0\n", INT32_MAX, 0},
+      {"0\r", "40000\n", 0, 40000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width + std::string(" x ") + c.height);
+    RawHeader header;
+    header.width = c.width;
+    header.height = c.height;
+    ASSERT_TRUE(LoadBytes(header.Bytes()));
+    EXPECT_EQ(tileMap.mapWidth, c.mapWidth);
+    EXPECT_EQ(tileMap.mapHeight, c.mapHeight);
+    EXPECT_EQ(tileMap.tileGrid.size(), 32768u);
+    // The farthest cell an edit can reach along the line is still there.
+    const bool column = c.mapWidth == 0;
+    SetTile(column ? 0 : 32767, column ? 32766 : -1, 9);
+    EXPECT_EQ(CountTiles(9), 1);
+    EXPECT_EQ(FindTile(9), column ? "0,32767" : "32767,0");
+    EXPECT_EQ(GetTileAt(0, 0, column ? 0 : 32767, column ? 32767 : 0), 9);
+    EXPECT_EQ(FindTile(5), "0");
+  }
 }
 
 TEST_F(LoaderTest, TileBytesAreUnsignedCodesAndTrailingBytesIgnored) {
@@ -195,10 +255,11 @@ std::vector<BrokenCase> BrokenCases() {
       {"negative width", With([](RawHeader& h) { h.width = "-3\r"; }).Bytes() + std::string(6, 1),
        "width -3 is outside"},
       {"negative height", With([](RawHeader& h) { h.height = "-1\n"; }).Bytes(), "height -1 is outside"},
-      {"width beyond 16-bit cells", With([](RawHeader& h) { h.width = "32768\r"; }).Bytes(),
-       "width 32768 is outside"},
-      {"height far beyond", With([](RawHeader& h) { h.height = "99999999999\n"; }).Bytes(),
-       "is outside"},
+      {"wide map without its tiles", With([](RawHeader& h) { h.width = "32768\r"; }).Bytes(),
+       "need 65536 bytes but the file holds 0"},
+      {"height saturated without its tiles",
+       With([](RawHeader& h) { h.height = "99999999999\n"; }).Bytes(),
+       "need 6442450941 bytes but the file holds 0"},
       {"tiles end early", header + std::string(5, 7), "need 6 bytes but the file holds 5"},
       {"no tiles at all", header, "need 6 bytes but the file holds 0"},
       {"huge claim, few bytes",

@@ -1,4 +1,5 @@
 // Opaque and keyed blits: what they copy, where they clip, and when they draw nothing.
+#include <climits>
 #include <ostream>
 #include <string>
 
@@ -76,7 +77,8 @@ std::vector<uint16_t> ModelBlit(const ClipCase& test, const std::vector<Colour>&
   }
   for (int sy = top; sy < bottom; ++sy) {
     for (int sx = left; sx < right; ++sx) {
-      int x = test.x + sx - left, y = test.y + sy - top;
+      const long long x = static_cast<long long>(test.x) + sx - left;
+      const long long y = static_cast<long long>(test.y) + sy - top;
       uint16_t pixel = To565(sheet[sy * SheetWidth + sx]);
       if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight || (keyed && pixel == 0))
         continue;
@@ -99,6 +101,13 @@ const ClipCase clipCases[] = {
     {"OffTop", 40, -20, false, 0, 0, 0, 0},
     {"OffBottom", 40, 600, false, 0, 0, 0, 0},
     {"FarOff", -2000000000, 2000000000, false, 0, 0, 0, 0},
+    // The ends of the int range: nothing may overflow or wrap round onto the screen.
+    {"MostNegative", INT_MIN, INT_MIN, false, 0, 0, 0, 0},
+    {"MostPositive", INT_MAX, INT_MAX, false, 0, 0, 0, 0},
+    {"MostNegativeXOnARow", INT_MIN, 40, false, 0, 0, 0, 0},
+    {"MostPositiveXOnARow", INT_MAX, 40, false, 0, 0, 0, 0},
+    {"MostNegativeYInAColumn", 40, INT_MIN, true, 4, 3, 10, 8},
+    {"MostPositiveYInAColumn", 40, INT_MAX - 3, true, 4, 3, 10, 8},
     {"ClipInside", 50, 60, true, 4, 3, 10, 8},
     {"ClipAtLeftEdge", -5, 60, true, 4, 3, 10, 8},
     {"ClipAtBottomEdge", 50, 595, true, 4, 3, 10, 8},

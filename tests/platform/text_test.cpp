@@ -1,6 +1,7 @@
 // The canvas: fonts by face name, texts at a position that advances, colours, background modes
 // and the glyph cache.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "platform/canvas.h"
@@ -197,6 +198,19 @@ TEST_F(TextTest, NothingIsDrawnWhileInactiveOrAfterTheCanvasCloses) {
   CanvasBegin(BackBufferCanvas());
   CanvasEnd();
   CanvasWriteText("Nach dem Ende");
+  EXPECT_EQ(CountPixels(0), ScreenWidth * ScreenHeight);
+}
+
+// Positions at the ends of the int range: the texts, the opaque boxes behind them and the pen's
+// advance past the end neither overflow nor wrap round onto the screen.
+TEST_F(TextTest, TextsAtTheEndsOfTheIntRangeDrawNothing) {
+  const std::pair<int, int> corners[] = {{INT_MIN, INT_MIN},  {INT_MAX, INT_MAX}, {INT_MIN, 300},
+                                         {INT_MAX, 300},      {300, INT_MIN},     {300, INT_MAX},
+                                         {INT_MAX - 20, 300}, {INT_MIN + 1, 300}};
+  for (int mode : {0, 1})
+    for (auto [x, y] : corners) Write(x, y, {"WWW", "\xe4\xf6", "WWW"}, FontHandleOf(1), mode);
+  EXPECT_EQ(CountPixels(0), ScreenWidth * ScreenHeight);
+  Write(INT_MIN, 300, {"W"}, FontHandleOf(1), 0);  // a text that ends short of the screen
   EXPECT_EQ(CountPixels(0), ScreenWidth * ScreenHeight);
 }
 

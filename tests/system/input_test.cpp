@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -167,11 +168,38 @@ TEST_F(KeyboardTest, ResetRemovesTheFakeJoystick) {
   EXPECT_EQ(JoystickDirX(), 0);
 }
 
+// The mouse is captured and never read: polling it changes nothing the game reads and takes no
+// event from the window system's queue, where a close request may be waiting.
 TEST(MouseTest, OpensAndPollsWithoutReading) {
+  TestResetInput();
+  ASSERT_EQ(OpenKeyboardDevice(), 1);  // starts the event queue
+  TestSetKey(KeyLeft, true);
+  PollKeyboard();
+  TestSetJoystick(true, 1, 0, 1);
+  PollJoystick();
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 5;
+  ASSERT_EQ(SDL_PushEvent(&motion), 1);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+
   EXPECT_EQ(OpenMouseDevice(), 1);
-  PollMouse();
+  for (int i = 0; i < 3; ++i) PollMouse();
+  EXPECT_TRUE(IsKeyDown(KeyLeft));
+  EXPECT_FALSE(IsKeyDown(KeyRight));
+  EXPECT_EQ(JoystickDirX(), 1);
+  EXPECT_TRUE(IsJoystickButtonDown(1));
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 1);
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
   CloseMouseDevice();
   CloseMouseDevice();
+  PollMouse();  // after the close too
+
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  CloseKeyboardDevice();
+  TestResetInput();
 }
 
 }  // namespace

@@ -29,6 +29,15 @@ int32_t ReportNice(void* raw) {
   return 0;
 }
 
+// Starts a ReportNice thread and waits until it has noted its nice value, so a priority change
+// made afterwards can never be taken for the value it started with.
+ThreadHandle SpawnReporter(Shared& shared, std::size_t stackBytes = 4096) {
+  const ThreadHandle thread = SpawnThread(ReportNice, &shared, stackBytes);
+  if (thread != 0)
+    while (shared.started.load() == 0) usleep(100);
+  return thread;
+}
+
 // Deep enough that a 4 KiB stack taken literally would overflow.
 int32_t UseStack(void* raw) {
   volatile char scratch[64 * 1024];
@@ -53,7 +62,7 @@ TEST(ThreadTest, NullProcedureAndNullHandleAreHarmless) {
 
 TEST(ThreadTest, PriorityBelowNormalRaisesTheNiceValueByOne) {
   Shared shared;
-  const ThreadHandle thread = SpawnThread(ReportNice, &shared, 4096);
+  const ThreadHandle thread = SpawnReporter(shared);
   ASSERT_NE(thread, 0u);
   AdjustThreadPriority(thread, 15);
   shared.go.store(true);
@@ -63,7 +72,7 @@ TEST(ThreadTest, PriorityBelowNormalRaisesTheNiceValueByOne) {
 
 TEST(ThreadTest, PriorityAboveNormalLowersTheNiceValueOrStaysWhenRefused) {
   Shared shared;
-  const ThreadHandle thread = SpawnThread(ReportNice, &shared, 4096);
+  const ThreadHandle thread = SpawnReporter(shared);
   ASSERT_NE(thread, 0u);
   AdjustThreadPriority(thread, 17);
   shared.go.store(true);
@@ -76,7 +85,7 @@ TEST(ThreadTest, PriorityAboveNormalLowersTheNiceValueOrStaysWhenRefused) {
 
 TEST(ThreadTest, NormalPriorityChangesNothing) {
   Shared shared;
-  const ThreadHandle thread = SpawnThread(ReportNice, &shared, 0);
+  const ThreadHandle thread = SpawnReporter(shared, 0);
   ASSERT_NE(thread, 0u);
   AdjustThreadPriority(thread, 16);
   shared.go.store(true);
