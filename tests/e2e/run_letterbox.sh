@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Runs the real program on a screen of another size or shape than its picture (under xvfb-run,
-# no window manager) and checks that the screen shows exactly what the game drew, scaled into
-# the centred letterbox: the title screen, then the first level's heads-up texts, the title
+# Runs the real program on a screen of another size or shape than its picture (an X server of its
+# own, no window manager) and checks that the screen shows exactly what the game drew, scaled
+# into the centred letterbox: the title screen, then the first level's heads-up texts, the title
 # again, and the exit. Screens are checked by letterbox_probe.
+# Usage: run_letterbox.sh PROGRAM ASSETS PROBE WIDTHxHEIGHT
 set -uo pipefail
 
 program=$1
 assets=$2
 probe=$3
+screen=$4
 here=$(cd "$(dirname "$0")" && pwd)
+
+# Many X servers start at once on a shared machine; a search for a free display that begins at
+# a number of its own rarely meets another's, where a key meant for one program reaches another.
+if [[ -z ${LETTERBOX_SERVER:-} ]]; then
+  export LETTERBOX_SERVER=1
+  exec xvfb-run -a -n $((200 + RANDOM % 20000)) -s "-screen 0 ${screen}x24" "$0" "$@"
+fi
+
 log_name=letterbox
 # shellcheck source=e2e_lib.sh
 source "$here/e2e_lib.sh"
 
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
-[[ -n ${screen_width:-} ]] || fail "cannot read the screen's size"
+[[ "${screen_width:-}x${screen_height:-}" == "$screen" ]] ||
+  fail "the X server is ${screen_width:-?}x${screen_height:-?}, not $screen: not ours"
 
 rgb_shot() { import -window root -depth 8 "rgb:$work/$1.rgb"; }
 
@@ -51,8 +62,17 @@ press_seen() {
   [[ $changes -ge 2 ]] || fail "the screen stood still while $key was held"
 }
 
+# Only our program may take the keys this script sends.
+expect_only_our_window() {
+  local windows
+  windows=$(xdotool search --name '^Flurrix$' 2>/dev/null)
+  [[ $(wc -w <<<"$windows") -eq 1 && $(xdotool getwindowpid "$windows" 2>/dev/null) == "$pid" ]] ||
+    fail "the X server shows other windows named Flurrix than our program's"
+}
+
 start_program
 expect_letterbox title title
+expect_only_our_window
 xdotool search --sync --name Flurrix windowfocus >/dev/null 2>&1 || true
 press_seen Return
 expect_letterbox hud first_level
