@@ -20,3 +20,18 @@ int HandleWindowEvent(const SDL_Event& event);
 constexpr uint16_t Rgb565(int r, int g, int b) {
   return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
+
+// The screen's window (null while closed) and where the picture stood at the last present.
+SDL_Window* ScreenWindow();
+SDL_Rect ScreenLetterbox();
+
+// The 800 x 600 picture scaled as large as fits into an output of this size, centred, the
+// aspect ratio kept; an empty rectangle for an empty output.
+SDL_Rect FitLetterbox(int outputWidth, int outputHeight);
+
+// True for a GL_RENDERER string of a CPU rasteriser (llvmpipe, softpipe, swrast), and for none.
+bool IsSoftwareRasteriser(const char* glRenderer);
+// SDL's video drivers that show nothing (and a missing name).
+bool IsInvisibleDriver(const char* driver);
+// Whether OpenGL runs on a GPU here; asked in a child process, before SDL's video is started.
+bool HardwareRendererAvailable();

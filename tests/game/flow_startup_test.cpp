@@ -216,6 +216,18 @@ TEST_F(StartUpTest, WithoutVideoOnlyTheVideoBoxIsShownAndTheExitCodeIsNonZero) {
       ExitedWithCode(1), AllOf(HasSubstr(VideoBox), Not(HasSubstr("Sound Error"))));
 }
 
+// SDL falls back to a driver that shows nothing; the game must not run on unseen.
+TEST_F(StartUpTest, WithNoDisplayAndNoDriverAskedForTheVideoStartFails) {
+  EXPECT_EXIT(
+      {
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        GameMain();
+      },
+      ExitedWithCode(1), AllOf(HasSubstr(VideoBox), Not(HasSubstr("Sound Error"))));
+}
+
 TEST_F(StartUpTest, WithoutTheSoundLibraryTheSoundBoxFollowsTheVideoCheck) {
   EXPECT_EXIT(RunProgramFromChildFolder(NothingBesideTheProgram), ExitedWithCode(1),
               AllOf(HasSubstr(SoundBox), Not(HasSubstr("DirectX"))));
