@@ -30,9 +30,12 @@ void SetTileAbove(int32_t col, int32_t rowAbove, int32_t code) {
   SetTile(static_cast<int16_t>(col), static_cast<int16_t>(rowAbove), static_cast<int16_t>(code));
 }
 
-// The column of the cell that the tile effects change, by the fixed 32-pixel cells.
+// The column of the cell that the tile effects change: the very column the probes read, so an
+// effect never changes a cell beside the one that triggered it. GetTileAt adds a column for a
+// positive position only, which the fixed 32-pixel cells miss at a position of exactly 0.
 int32_t EffectColumn() {
-  return CellOf(Get(playerX) + ProbeOffsetX);
+  const int32_t px = Get(playerX) - ProbeOffsetX;
+  return px > 0 ? px / CellSize + 1 : px / CellSize;
 }
 
 void ProbeBelow() {

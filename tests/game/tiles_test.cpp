@@ -201,15 +201,29 @@ TEST_F(TilesTest, BridgeHoldsWhileAnimPhaseIsOneAndOutsideTheClass) {
   EXPECT_EQ(Cell(3, 3), 104);
 }
 
-TEST_F(TilesTest, CrumblingWritesTheColumnOfTheFixedCellsEvenWhereTheProbeReadAnother) {
-  // At x 16 the probe reads column 0, but the effect's column is (16 + 16) >> 5 = 1.
-  LoadCells(5, 5, {{0, 3, 105}});
+TEST_F(TilesTest, EffectsChangeTheCellTheProbeReadAtTheColumnBoundary) {
+  // At x 16 the probe position is 0, which reads column 0; the effects must change column 0
+  // too, not the column beside it.
+  LoadCells(5, 5, {{0, 3, 105}, {1, 3, 140}});
   PutPlayer(16, 64);
   ProbeAfresh();
   EXPECT_EQ(Get(tileBelow), 105);
   CrumbleTiles();
-  EXPECT_EQ(Cell(0, 3), 105);
-  EXPECT_EQ(Cell(1, 3), 106);
+  EXPECT_EQ(Cell(0, 3), 106);
+  EXPECT_EQ(Cell(1, 3), 140);
+
+  // A present in column 0 is taken once: it leaves its cell, and the cell beside it (here a
+  // second present) stays, so the count cannot run below what is really left.
+  LoadCells(5, 5, {{0, 2, 225}, {1, 2, 226}});
+  presentsLeft = 2;
+  PutPlayer(16, 64);
+  ProbeAfresh();
+  EXPECT_FALSE(CollectPresentsAndExit());
+  EXPECT_EQ(Cell(0, 2), 0);
+  EXPECT_EQ(Cell(1, 2), 226);
+  EXPECT_EQ(presentsLeft, 1);
+  ASSERT_EQ(bursts.size(), 1u);
+  EXPECT_EQ(bursts[0].x, 0);
 }
 
 TEST_F(TilesTest, TurningDishesLaunchTheWayTheyPointAndTurn) {
