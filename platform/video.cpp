@@ -211,8 +211,9 @@ static bool CreateGpuPresenter() {
 // texture behind it, which is the software rasteriser again.
 static void CreateSurfacePresenter() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  backSurface = SDL_CreateRGBSurfaceWithFormatFrom(backBuffer, ScreenWidth, ScreenHeight, 16,
-                                                   ScreenWidth * sizeof(uint16_t), SDL_PIXELFORMAT_RGB565);
+  backSurface =
+      SDL_CreateRGBSurfaceWithFormatFrom(backBuffer, ScreenWidth, ScreenHeight, 16,
+                                         ScreenWidth * sizeof(uint16_t), SDL_PIXELFORMAT_RGB565);
 }
 
 // Without a presenter the game still runs: it draws into the back buffer and nothing is shown.
@@ -274,7 +275,8 @@ static SDL_Surface* BackBufferIn(const SDL_PixelFormat* format) {
     stagingSurface = SDL_CreateRGBSurfaceWithFormat(0, ScreenWidth, ScreenHeight,
                                                     format->BitsPerPixel, format->format);
   }
-  if (!stagingSurface || SDL_BlitSurface(backSurface, nullptr, stagingSurface, nullptr) != 0) return nullptr;
+  if (!stagingSurface || SDL_BlitSurface(backSurface, nullptr, stagingSurface, nullptr) != 0)
+    return nullptr;
   return stagingSurface;
 }
 

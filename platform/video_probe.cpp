@@ -17,7 +17,8 @@ constexpr unsigned GlRenderer = 0x1F01;  // GL_RENDERER
 constexpr int ProbeTimeoutMilliseconds = 10000;
 constexpr size_t MaxRendererName = 256;
 // Mesa's CPU rasterisers, by the names their GL_RENDERER strings carry.
-constexpr const char* softwareRasterisers[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"};
+constexpr const char* softwareRasterisers[] = {"llvmpipe", "softpipe", "swrast",
+                                               "Software Rasterizer"};
 constexpr const char* invisibleDrivers[] = {"offscreen", "dummy"};
 
 using GlGetString = const unsigned char* (*)(unsigned);

@@ -113,7 +113,8 @@ bool StartHeadlessScreen() {
 
 void CountAllBut(Expected& expected, int x0, int y0, int w, int h) {
   for (int y = std::max(0, y0); y < std::min(Height, y0 + h); ++y)
-    for (int x = std::max(0, x0); x < std::min(Width, x0 + w); ++x) expected.counted[y * Width + x] = 0;
+    for (int x = std::max(0, x0); x < std::min(Width, x0 + w); ++x)
+      expected.counted[y * Width + x] = 0;
 }
 
 bool TitleScreen(Expected& expected) {
@@ -164,7 +165,8 @@ bool HudTexts(Expected& expected) {
 }
 
 bool Within(int shown, int a, int b, int c, int d) {
-  return shown >= std::min({a, b, c, d}) - ChannelTolerance && shown <= std::max({a, b, c, d}) + ChannelTolerance;
+  return shown >= std::min({a, b, c, d}) - ChannelTolerance &&
+         shown <= std::max({a, b, c, d}) + ChannelTolerance;
 }
 
 struct Score {
@@ -176,12 +178,15 @@ Score ComparePicture(const Shot& shot, const Box& box, const Expected& expected)
   Score score;
   for (int sy = box.y; sy < box.y + box.h; ++sy) {
     const double v = (sy - box.y + 0.5) * Height / box.h - 0.5;
-    const int y0 = std::clamp(static_cast<int>(std::floor(v)), 0, Height - 1), y1 = std::min(y0 + 1, Height - 1);
+    const int y0 = std::clamp(static_cast<int>(std::floor(v)), 0, Height - 1),
+              y1 = std::min(y0 + 1, Height - 1);
     for (int sx = box.x; sx < box.x + box.w; ++sx) {
       const double u = (sx - box.x + 0.5) * Width / box.w - 0.5;
-      const int x0 = std::clamp(static_cast<int>(std::floor(u)), 0, Width - 1), x1 = std::min(x0 + 1, Width - 1);
+      const int x0 = std::clamp(static_cast<int>(std::floor(u)), 0, Width - 1),
+                x1 = std::min(x0 + 1, Width - 1);
       const int at[4] = {y0 * Width + x0, y0 * Width + x1, y1 * Width + x0, y1 * Width + x1};
-      if (!(expected.counted[at[0]] && expected.counted[at[1]] && expected.counted[at[2]] && expected.counted[at[3]]))
+      if (!(expected.counted[at[0]] && expected.counted[at[1]] && expected.counted[at[2]] &&
+            expected.counted[at[3]]))
         continue;
       Rgb near[4];
       for (int i = 0; i < 4; ++i) near[i] = Widen(expected.pixels[at[i]]);
@@ -232,9 +237,12 @@ int main(int argc, char** argv) {
   const Box box = LetterboxOf(shot.width, shot.height);
   const Score picture = ComparePicture(shot, box, expected);
   const Score bands = CompareBands(shot, box);
-  std::fprintf(stderr, "%s on %dx%d: letterbox %d,%d %dx%d, %.3f of %d picture pixels shown, "
-               "%.3f of %d band pixels black\n", question.c_str(), shot.width, shot.height, box.x, box.y,
-               box.w, box.h, picture.Share(), picture.counted, bands.counted ? bands.Share() : 1.0, bands.counted);
+  std::fprintf(stderr,
+               "%s on %dx%d: letterbox %d,%d %dx%d, %.3f of %d picture pixels shown, "
+               "%.3f of %d band pixels black\n",
+               question.c_str(), shot.width, shot.height, box.x, box.y, box.w, box.h,
+               picture.Share(), picture.counted, bands.counted ? bands.Share() : 1.0,
+               bands.counted);
   const bool bandsOk = bands.counted == 0 || bands.Share() >= BandsBlack;
   return picture.Share() >= wanted && bandsOk ? 0 : 1;
 }
