@@ -27,11 +27,27 @@ png_shot() { import -window root "$work/$1.png"; }
 expect_screen() {
   local check=$1 name=$2
   for _ in $(seq 1 120); do
+    program_alive
     png_shot "$name"
     if python3 "$here/screens.py" "$check" "$work/$name.png" "$assets" "$level0"; then return 0; fi
     sleep 0.5
   done
   fail "the $check screen did not appear"
+}
+
+# A program that ended on its own (a crash, a sanitizer's report) fails the check at once, with
+# its last words, instead of leaving the screen checks to wait for pictures that never come.
+program_alive() {
+  if [[ -n $pid ]] && ! kill -0 "$pid" 2>/dev/null; then
+    # Only the shell that started the program can read its exit code, not a probe's subshell.
+    if [[ $BASHPID == "$$" ]]; then
+      wait "$pid"
+      local status=$?
+      pid=""
+      fail "the program ended by itself with exit code $status"
+    fi
+    fail "the program ended by itself"
+  fi
 }
 
 press() {

@@ -131,9 +131,9 @@ int FindFigure(const Shot& shot) {
   return 0;
 }
 
-// The level text as the game draws it, alone on a black back buffer.
-std::vector<uint16_t> LevelText(int number) {
-  TestClearBackBuffer(0);
+// The level text as the game draws it, alone on a back buffer cleared to `background`.
+std::vector<uint16_t> LevelTextOn(int number, uint16_t background) {
+  TestClearBackBuffer(background);
   CanvasBegin(BackBufferCanvas());
   CanvasSetMode(1);
   CanvasSelectFont(FontHandleOf(HudFont));
@@ -143,6 +143,17 @@ std::vector<uint16_t> LevelText(int number) {
   CanvasEnd();
   const uint16_t* pixels = TestBackBuffer();
   return std::vector<uint16_t>(pixels, pixels + Width * Height);
+}
+
+// The level text's fully inked pixels, zero elsewhere: the edges of the glyphs are blended with
+// whatever lies beneath them (a cloud, a snowflake), so only pixels that come out the same on
+// black and on white say what the screen must show.
+std::vector<uint16_t> LevelText(int number) {
+  std::vector<uint16_t> onBlack = LevelTextOn(number, 0x0000);
+  const std::vector<uint16_t> onWhite = LevelTextOn(number, 0xFFFF);
+  for (size_t i = 0; i < onBlack.size(); ++i)
+    if (onBlack[i] != onWhite[i] || onBlack[i] == 0xFFFF) onBlack[i] = 0;
+  return onBlack;
 }
 
 // Share of the text's fully inked pixels that the screen shows, leaving out those that

@@ -23,6 +23,7 @@ rgb_shot() { import -window root -depth 8 "rgb:$work/$1.rgb"; }
 expect_probe() {
   local name=$1; shift
   for _ in $(seq 1 40); do
+    program_alive
     rgb_shot "$name"
     if "$probe" "$1" "$work/$name.rgb" "${@:2}"; then return 0; fi
     sleep 0.3
