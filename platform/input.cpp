@@ -97,15 +97,31 @@ static std::atomic<uint32_t> fakeJoystickButtons{0};
 
 static std::atomic<bool> mouseOpen{false};
 
+// Keys pressed since the main thread last copied SDL's state, by SDL scancode. A key pressed
+// and let go between two polls still reads as down for one poll: on a busy machine frames come
+// far apart, and a quick tap of Return or Esc must not be lost.
+static std::array<std::atomic<uint8_t>, SDL_NUM_SCANCODES> pressedSincePoll{};
+
 static bool ValidKey(int key) { return key >= 0 && key < KeyCount; }
 
 static bool OnMainThread() {
   return std::this_thread::get_id() == mainThreadId.load(std::memory_order_relaxed);
 }
 
+// Called by SDL for every event as it is queued, on the thread that pumps events.
+static int NoteKeyPress(void*, SDL_Event* event) {
+  if (event->type != SDL_KEYDOWN) return 0;
+  const int code = event->key.keysym.scancode;
+  if (code >= 0 && code < SDL_NUM_SCANCODES) pressedSincePoll[code].store(1, std::memory_order_relaxed);
+  return 0;
+}
+
 static void StartEvents() {
   if (eventsStarted.load(std::memory_order_relaxed)) return;
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) eventsStarted.store(true, std::memory_order_relaxed);
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return;
+  for (auto& pressed : pressedSincePoll) pressed.store(0, std::memory_order_relaxed);
+  SDL_AddEventWatch(NoteKeyPress, nullptr);
+  eventsStarted.store(true, std::memory_order_relaxed);
 }
 
 static void CopyInjectedKeys() {
@@ -118,8 +134,9 @@ static void CopySdlKeys() {
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   for (const auto& pair : scanCodePairs) {
-    const bool down = pair.sdl < count && state[pair.sdl] != 0;
-    keyTable[pair.key].store(down ? KeyDownBit : 0, std::memory_order_relaxed);
+    const bool held = pair.sdl < count && state[pair.sdl] != 0;
+    const bool pressed = pressedSincePoll[pair.sdl].exchange(0, std::memory_order_relaxed) != 0;
+    keyTable[pair.key].store(held || pressed ? KeyDownBit : 0, std::memory_order_relaxed);
   }
 }
 
@@ -171,7 +188,10 @@ bool CloseRequestPending() {
 
 void CloseKeyboardDevice() {
   keyboardOpen.store(false, std::memory_order_relaxed);
-  if (eventsStarted.exchange(false, std::memory_order_relaxed)) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  if (eventsStarted.exchange(false, std::memory_order_relaxed)) {
+    SDL_DelEventWatch(NoteKeyPress, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
 }
 
 static int DirectionOf(int axis) {

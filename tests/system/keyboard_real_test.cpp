@@ -1,6 +1,6 @@
 // The keyboard without injected keys, as the game runs it: SDL's state on the main thread.
+#include <SDL.h>
 #include <gtest/gtest.h>
-
 
 #include <thread>
 
@@ -29,6 +29,41 @@ TEST(RealKeyboardTest, MainThreadPumpsAndOtherThreadsOnlyReadTheTable) {
   CloseKeyboardDevice();
   EXPECT_EQ(OpenKeyboardDevice(), 1);
   PollKeyboard();
+  CloseKeyboardDevice();
+}
+
+// What SDL queues for a key pressed and let go again before the game polls.
+void QueueTap(SDL_Scancode code) {
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.state = SDL_PRESSED;
+  down.key.keysym.scancode = code;
+  SDL_Event up = down;
+  up.type = SDL_KEYUP;
+  up.key.state = SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&down), 1);
+  ASSERT_EQ(SDL_PushEvent(&up), 1);
+}
+
+TEST(RealKeyboardTest, ATapBetweenTwoPollsReadsAsDownForOnePollAndThenAsReleased) {
+  ASSERT_EQ(OpenKeyboardDevice(), 1);
+  PollKeyboard();
+  QueueTap(SDL_SCANCODE_RETURN);
+  PollKeyboard();
+  EXPECT_TRUE(IsKeyDown(KeyReturn));
+  EXPECT_FALSE(IsKeyDown(KeyEscape));
+  EXPECT_FALSE(KeyReleasedOnce(KeyReturn));  // seen down: the release comes with the next poll
+  PollKeyboard();
+  EXPECT_FALSE(IsKeyDown(KeyReturn));
+  EXPECT_TRUE(KeyReleasedOnce(KeyReturn));
+  EXPECT_FALSE(KeyReleasedOnce(KeyReturn));
+
+  // A tap left over when the keyboard closes does not reach the next game.
+  QueueTap(SDL_SCANCODE_ESCAPE);
+  CloseKeyboardDevice();
+  ASSERT_EQ(OpenKeyboardDevice(), 1);
+  PollKeyboard();
+  EXPECT_FALSE(IsKeyDown(KeyEscape));
   CloseKeyboardDevice();
 }
 
