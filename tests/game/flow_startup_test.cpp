@@ -98,9 +98,10 @@ void PrepareStartBelowTheFallOutLine() {
   WriteFile((ChildFolder(::getppid()) / "dat" / "Zavid.map0").string(), LevelFileBytes(level));
 }
 
-// How long a terminated program may take to leave: well under a second on an idle machine,
-// with room for the sanitizers on a loaded one.
-constexpr int ExitGraceMilliseconds = 3000;
+// How long a terminated program may take to leave before it counts as hung. Leaving takes about
+// a tenth of a second on an idle machine, but ThreadSanitizer alone sleeps a second at exit and a
+// loaded machine stretches the rest; the watchdog is there to catch a hang, not a slow exit.
+constexpr int ExitGraceMilliseconds = 30000;
 constexpr int WatchdogExitCode = 3;
 
 // Sends SIGTERM to this process after `delay` ms; if the process still runs after the grace
