@@ -27,9 +27,9 @@ constexpr const char* ChildModeFlag = "--child";
 
 struct ChildResult {
   bool ok = false;
-  std::string report;       // what the child wrote before it ended
-  double reportNs = 0;      // from the spawn until the report arrived
-  long maxResidentKb = 0;   // the child's peak resident size (ru_maxrss)
+  std::string report;      // what the child wrote before it ended
+  double reportNs = 0;     // from the spawn until the report arrived
+  long maxResidentKb = 0;  // the child's peak resident size (ru_maxrss)
   int exitStatus = -1;
 };
 

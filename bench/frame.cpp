@@ -41,18 +41,42 @@ static void* CountedAlignedAllocation(std::size_t size, std::align_val_t alignme
   return memory;
 }
 
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAllocation(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAllocation(size, align); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void* operator new(std::size_t size) {
+  return CountedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+  return CountedAllocation(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+  return CountedAlignedAllocation(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return CountedAlignedAllocation(size, align);
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
+  std::free(memory);
+}
 
 namespace {
 
@@ -78,7 +102,8 @@ constexpr int BurstPictures = 5;
 constexpr int StoryLinesDrawn = 16;
 constexpr int WarmUpFrames = 60;
 constexpr int CloudSprites[CloudCount] = {195, 196, 198, 197, 200, 199};
-constexpr int CloudPlaces[CloudCount][2] = {{20, 90}, {650, 110}, {150, 60}, {520, 40}, {300, 20}, {20, 10}};
+constexpr int CloudPlaces[CloudCount][2] = {{20, 90},  {650, 110}, {150, 60},
+                                            {520, 40}, {300, 20},  {20, 10}};
 constexpr int FramesPerSecondInLockstep = 60;
 constexpr int JumpEveryTicks = 90;
 constexpr int JumpHeldTicks = 20;
@@ -125,11 +150,13 @@ void PrepareWorstScene() {
   SeedRandom(2024);
   sparkleSet.clear();
   for (int i = 0; i < WorstSparkles; ++i)
-    sparkleSet.push_back(Particle{RandomInclusive(SparklePictures - 1), RandomInclusive(ScreenWidth - 16),
+    sparkleSet.push_back(Particle{RandomInclusive(SparklePictures - 1),
+                                  RandomInclusive(ScreenWidth - 16),
                                   RandomInclusive(ScreenHeight - 16)});
   burstSet.clear();
   for (int i = 0; i < WorstBursts; ++i)
-    burstSet.push_back(Particle{RandomInclusive(BurstPictures - 1), RandomInclusive(ScreenWidth - 32),
+    burstSet.push_back(Particle{RandomInclusive(BurstPictures - 1),
+                                RandomInclusive(ScreenWidth - 32),
                                 RandomInclusive(ScreenHeight - 32)});
   level = 9;
   FillStoryLines();
@@ -158,7 +185,8 @@ void ComposeWorstFrame() {
   burstDivider = 0;
   Set(storyDone, 0);
   BlitSprite(FullScreenSprite, 0, 0);
-  for (int i = 0; i < CloudCount; ++i) BlitSpriteKeyed(CloudSprites[i], CloudPlaces[i][0], CloudPlaces[i][1]);
+  for (int i = 0; i < CloudCount; ++i)
+    BlitSpriteKeyed(CloudSprites[i], CloudPlaces[i][0], CloudPlaces[i][1]);
   DrawMap(0, 0, 0, 0, LastColumnArgument, LastRowArgument);
   DrawExitSwirl();
   AnimateSparkles();
@@ -217,7 +245,8 @@ void WarmUpHudDigits() {
 
 void NextHudFrame(int32_t frame) {
   score = (frame * 10) % 100000;
-  if (frame % FramesPerSecondShown == 0) TestSetLocalSeconds(FirstSecond + frame / FramesPerSecondShown);
+  if (frame % FramesPerSecondShown == 0)
+    TestSetLocalSeconds(FirstSecond + frame / FramesPerSecondShown);
 }
 
 void BM_WorstFrame(benchmark::State& state) {
@@ -231,7 +260,8 @@ void BM_WorstFrame(benchmark::State& state) {
     NextHudFrame(++frame);
     ComposeWorstFrame();
   });
-  state.counters["glyphs_rasterised"] = static_cast<double>(TestGlyphRasterisations() - glyphsBefore);
+  state.counters["glyphs_rasterised"] =
+      static_cast<double>(TestGlyphRasterisations() - glyphsBefore);
   state.counters["sparkles_drawn"] = static_cast<double>(sparkleSet.size());
   TestUseFakeClock(false);
 }
@@ -247,7 +277,8 @@ void BM_HudTexts(benchmark::State& state) {
     NextHudFrame(++frame);
     DrawHud();
   });
-  state.counters["glyphs_rasterised"] = static_cast<double>(TestGlyphRasterisations() - glyphsBefore);
+  state.counters["glyphs_rasterised"] =
+      static_cast<double>(TestGlyphRasterisations() - glyphsBefore);
   TestUseFakeClock(false);
 }
 BENCHMARK(BM_HudTexts)->UseManualTime()->Unit(benchmark::kMicrosecond);

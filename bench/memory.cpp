@@ -5,6 +5,7 @@
 // mode), so the run is the same every time. The reference in the same run is the same binary
 // started anew and ended at once: the memory the process and its libraries take by themselves.
 #include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "bench/child_process.h"
@@ -48,7 +49,8 @@ void PutExitUnderPlayer() {
   const int32_t px = Get(playerX) - BodyProbeOffsetX;
   const int32_t col = px > 0 ? px / CellSize + 1 : 0;
   const int32_t row = Get(playerY) / CellSize;
-  SetTile(static_cast<int16_t>(col), static_cast<int16_t>(row - 1), static_cast<int16_t>(tiles::ExitTile));
+  SetTile(static_cast<int16_t>(col), static_cast<int16_t>(row - 1),
+          static_cast<int16_t>(tiles::ExitTile));
 }
 
 bool PlayLevel(Lockstep& play, int index) {
@@ -109,7 +111,10 @@ void BM_PeakMemoryOfPlaythrough(benchmark::State& state) {
   state.counters["x_bare_process"] = peakKb / bareKb;
   state.counters["run_ms"] = runMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PeakMemoryOfPlaythrough)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemoryOfPlaythrough)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // pipe. The reference in the same run is the same binary started anew that reports at once:
 // what loading the process and its libraries costs before the game does anything.
 #include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -28,12 +29,13 @@ int FirstTitleFrame(int reportFd) {
 
 void BM_StartUpToFirstTitleFrame(benchmark::State& state) {
   double startUpNs = 0, bareNs = 0, inProcessNs = 0;
-  const bool ran = bench::MeasureInChildren(
-      state, FirstTitleFrameMode, [&](const bench::ChildResult& bare, const bench::ChildResult& game) {
-        bareNs += bare.reportNs;
-        startUpNs += game.reportNs;
-        inProcessNs += std::strtod(game.report.c_str(), nullptr);
-      });
+  const bool ran =
+      bench::MeasureInChildren(state, FirstTitleFrameMode,
+                               [&](const bench::ChildResult& bare, const bench::ChildResult& game) {
+                                 bareNs += bare.reportNs;
+                                 startUpNs += game.reportNs;
+                                 inProcessNs += std::strtod(game.report.c_str(), nullptr);
+                               });
   if (!ran) return;
   const double n = static_cast<double>(state.iterations());
   state.counters["startup_ms"] = startUpNs / n / bench::NanosecondsPerMillisecond;
@@ -41,7 +43,10 @@ void BM_StartUpToFirstTitleFrame(benchmark::State& state) {
   state.counters["bare_process_ms"] = bareNs / n / bench::NanosecondsPerMillisecond;
   state.counters["x_bare_process"] = startUpNs / bareNs;
 }
-BENCHMARK(BM_StartUpToFirstTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUpToFirstTitleFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

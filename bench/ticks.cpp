@@ -62,7 +62,8 @@ void BM_TickSpacing(benchmark::State& state) {
     StopAndAwaitTickThread();
     const size_t n = ticksSeen.load(std::memory_order_acquire);
     gaps.clear();
-    for (size_t i = 1; i < n; ++i) gaps.push_back(static_cast<double>(tickTimes[i] - tickTimes[i - 1]));
+    for (size_t i = 1; i < n; ++i)
+      gaps.push_back(static_cast<double>(tickTimes[i] - tickTimes[i - 1]));
     state.SetIterationTime(RunSeconds);
   }
   if (gaps.empty()) {
@@ -73,9 +74,11 @@ void BM_TickSpacing(benchmark::State& state) {
   std::sort(sorted.begin(), sorted.end());
   double sum = 0;
   for (double gap : gaps) sum += gap;
-  const size_t p99 = std::min(sorted.size() - 1, static_cast<size_t>(Percentile99 * static_cast<double>(sorted.size())));
+  const size_t p99 = std::min(
+      sorted.size() - 1, static_cast<size_t>(Percentile99 * static_cast<double>(sorted.size())));
   state.counters["ticks"] = static_cast<double>(gaps.size() + 1);
-  state.counters["mean_ms"] = sum / static_cast<double>(gaps.size()) / bench::NanosecondsPerMillisecond;
+  state.counters["mean_ms"] =
+      sum / static_cast<double>(gaps.size()) / bench::NanosecondsPerMillisecond;
   state.counters["p99_ms"] = sorted[p99] / bench::NanosecondsPerMillisecond;
   state.counters["max_ms"] = sorted.back() / bench::NanosecondsPerMillisecond;
   state.counters["min_ms"] = sorted.front() / bench::NanosecondsPerMillisecond;

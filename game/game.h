@@ -9,8 +9,8 @@ enum class GameStep {
   TitleFrame,  // one title frame
   StartGame,
   SetUpLevel,
-  Frame,       // one frame of play
-  Exit,        // leave through EndProgram
+  Frame,  // one frame of play
+  Exit,   // leave through EndProgram
 };
 
 // Sprite numbers.
@@ -50,10 +50,10 @@ void ShutDown();
 [[noreturn]] void EndProgram();
 
 // --- Sound calls (sound.cpp) ---------------------------------------------------------------
-void LoadSoundEffects();                 // slots 1..6 at start-up
-void PlaySample(int channel, int slot);  // FSOUND_PlaySound with the slot's handle
+void LoadSoundEffects();                       // slots 1..6 at start-up
+void PlaySample(int channel, int slot);        // FSOUND_PlaySound with the slot's handle
 void StartSong(const void* data, int length);  // load, then play at volume 200 when loaded
-void StopSong();                         // FMUSIC_StopSong(songHandle)
+void StopSong();                               // FMUSIC_StopSong(songHandle)
 
 // --- Title screen (title.cpp) --------------------------------------------------------------
 GameStep EnterTitleScreen();

@@ -41,7 +41,9 @@ std::string FpsTick() {
   return report;
 }
 
-static void SetColour(const TextColour& colour) { CanvasSetColor(colour.r, colour.g, colour.b); }
+static void SetColour(const TextColour& colour) {
+  CanvasSetColor(colour.r, colour.g, colour.b);
+}
 
 static void WriteAt(int x, int y, const std::string& text) {
   CanvasMoveTo(x, y);

@@ -24,9 +24,14 @@ struct SpriteOfPlay {
 
 // In the order they are made; 198, 199 and 201 replace the title screen's pictures.
 static const SpriteOfPlay spritesOfPlay[] = {
-    {200, &CloudLargeImage},   {195, &CloudSmallImage},        {196, &CloudSmallImage},
-    {197, &CloudMediumImage},  {198, &CloudMediumImage},       {199, &CloudLargeImage},
-    {FullScreenSprite, &BackdropImage}, {SpriteSheetSprite, &SpriteSheetImage},
+    {200, &CloudLargeImage},
+    {195, &CloudSmallImage},
+    {196, &CloudSmallImage},
+    {197, &CloudMediumImage},
+    {198, &CloudMediumImage},
+    {199, &CloudLargeImage},
+    {FullScreenSprite, &BackdropImage},
+    {SpriteSheetSprite, &SpriteSheetImage},
     {ScrollSprite, &ScrollImage},
 };
 

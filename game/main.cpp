@@ -22,7 +22,9 @@ constexpr const char* FontFace = "Arial";
 constexpr const char* WindowTitle = "Flurrix";
 
 // The window system's close request leaves the way the exit item does.
-static void LeaveOnCloseRequest() { EndProgram(); }
+static void LeaveOnCloseRequest() {
+  EndProgram();
+}
 
 // Start-up step 1: the platform preparations, before any service is tried.
 static void StartServices() {
@@ -82,12 +84,18 @@ GameStep StartUp() {
 
 GameStep RunStep(GameStep step) {
   switch (step) {
-    case GameStep::TitleEntry: return EnterTitleScreen();
-    case GameStep::TitleFrame: return TitleScreenFrame();
-    case GameStep::StartGame: return StartGame();
-    case GameStep::SetUpLevel: return SetUpLevel();
-    case GameStep::Frame: return FrameLoop();
-    case GameStep::Exit: break;
+    case GameStep::TitleEntry:
+      return EnterTitleScreen();
+    case GameStep::TitleFrame:
+      return TitleScreenFrame();
+    case GameStep::StartGame:
+      return StartGame();
+    case GameStep::SetUpLevel:
+      return SetUpLevel();
+    case GameStep::Frame:
+      return FrameLoop();
+    case GameStep::Exit:
+      break;
   }
   return GameStep::Exit;
 }

@@ -72,7 +72,8 @@ void ReadControls() {
   if (IsKeyDown(KeyRight) || stickX == 1) WalkRight();
   if (IsKeyDown(KeyLeft) || stickX == -1) WalkLeft();
   const bool jumpHeld =
-      IsKeyDown(KeyUp) || (joystick && (IsKeyDown(KeySpace) || IsJoystickButtonDown(JoystickMainButton)));
+      IsKeyDown(KeyUp) ||
+      (joystick && (IsKeyDown(KeySpace) || IsJoystickButtonDown(JoystickMainButton)));
   if (jumpHeld) Jump();
 }
 

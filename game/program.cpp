@@ -1,4 +1,6 @@
 #include "game/game.h"
 
 // The command line is never read.
-int main() { GameMain(); }
+int main() {
+  GameMain();
+}

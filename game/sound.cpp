@@ -1,9 +1,10 @@
 // The game's calls into the sound library. Every call goes through soundLibrary, which start-up
 // has bound (or tests have faked); an unbound function is skipped rather than called.
+#include "platform/sound.h"
+
 #include "assets/assets.h"
 #include "game/game.h"
 #include "game/state.h"
-#include "platform/sound.h"
 
 constexpr int SongVolume = 200;
 
@@ -11,7 +12,9 @@ constexpr int SongVolume = 200;
 static const EmbeddedAsset* const slotSounds[SampleSlots + 1] = {
     nullptr, &PresentSound, &SpareSoundA, &SpareSoundB, &DeathSound, &ConfirmSound, &SelectSound};
 
-static int LengthOf(const EmbeddedAsset& asset) { return static_cast<int>(asset.size); }
+static int LengthOf(const EmbeddedAsset& asset) {
+  return static_cast<int>(asset.size);
+}
 
 void LoadSoundEffects() {
   if (!soundLibrary.FSOUND_Sample_Load) return;

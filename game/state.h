@@ -14,24 +14,28 @@
 using SharedWord = std::atomic<int32_t>;
 
 // Relaxed access to a shared word.
-inline int32_t Get(const SharedWord& word) { return word.load(std::memory_order_relaxed); }
-inline void Set(SharedWord& word, int32_t value) { word.store(value, std::memory_order_relaxed); }
+inline int32_t Get(const SharedWord& word) {
+  return word.load(std::memory_order_relaxed);
+}
+inline void Set(SharedWord& word, int32_t value) {
+  word.store(value, std::memory_order_relaxed);
+}
 
 // --- Start-up ------------------------------------------------------------------------------
-extern int32_t exitCode;             // 0, or non-zero after a start-up failure box
-extern SharedWord joystickPresent;   // 1 when a joystick was found at start-up
-extern SharedWord snowEnabled;       // 1 from start-up on
-extern int32_t highestLevel;         // highest level index reached by completion this run
+extern int32_t exitCode;            // 0, or non-zero after a start-up failure box
+extern SharedWord joystickPresent;  // 1 when a joystick was found at start-up
+extern SharedWord snowEnabled;      // 1 from start-up on
+extern int32_t highestLevel;        // highest level index reached by completion this run
 constexpr int SampleSlots = 6;
 extern std::array<SampleHandle, SampleSlots + 1> sampleHandles;  // index = sound slot 1..6
-extern SongHandle songHandle;        // the one song handle; nullptr = no music
+extern SongHandle songHandle;  // the one song handle; nullptr = no music
 
 // --- Frame loop, clouds --------------------------------------------------------------------
-extern int32_t quitRequested;   // Esc released this frame; the title screen's start flag
-extern SharedWord frameDivider; // 0..2, stepped once per frame and per title frame
-extern int32_t animPhase;       // 0..1, changes when frameDivider wraps to 0
-extern int32_t cloudDividerB;   // 0..1
-extern int32_t cloudDividerC;   // 0..2
+extern int32_t quitRequested;    // Esc released this frame; the title screen's start flag
+extern SharedWord frameDivider;  // 0..2, stepped once per frame and per title frame
+extern int32_t animPhase;        // 0..1, changes when frameDivider wraps to 0
+extern int32_t cloudDividerB;    // 0..1
+extern int32_t cloudDividerC;    // 0..2
 constexpr int CloudCount = 6;
 extern std::array<int32_t, CloudCount> cloudX;
 extern std::array<int32_t, CloudCount> cloudY;
@@ -39,14 +43,14 @@ extern std::array<int32_t, CloudCount> cloudY;
 // --- Game and level ------------------------------------------------------------------------
 extern int32_t score;
 extern int32_t lives;
-extern int32_t dying;           // 1 during the death hop
-extern int32_t level;           // 0..9 in play, 10 on the way back to the title
-extern SharedWord storyDone;    // 0 while the story page is up, 1 while playing
+extern int32_t dying;         // 1 during the death hop
+extern int32_t level;         // 0..9 in play, 10 on the way back to the title
+extern SharedWord storyDone;  // 0 while the story page is up, 1 while playing
 extern std::string mapFileName;
 extern int32_t presentsLeft;
 extern int32_t startCol, startRow;
 extern int32_t exitCol, exitRow;
-extern int32_t exitOpen;        // 1 once the exit tile stands on the exit place
+extern int32_t exitOpen;  // 1 once the exit tile stands on the exit place
 
 // --- Player (moved by GameTick on the tick thread, corrected by the frame loop) -------------
 extern SharedWord playerX, playerY;  // top-left corner of the 30 x 31 frame
@@ -56,12 +60,12 @@ extern SharedWord slideSpeed;        // ice slide, -5..5
 extern SharedWord jumping;
 extern SharedWord jumpReady;
 extern SharedWord facingRight;
-extern SharedWord walkFrame;         // 0..2, shared with the title screen's figures
-extern SharedWord playerFrameX;      // x of the player's frame in the sprite sheet
-extern int32_t iceDivider;           // GameTick's own: ticks on ice, 0..4
+extern SharedWord walkFrame;     // 0..2, shared with the title screen's figures
+extern SharedWord playerFrameX;  // x of the player's frame in the sprite sheet
+extern int32_t iceDivider;       // GameTick's own: ticks on ice, 0..4
 
 // --- Tile probes ---------------------------------------------------------------------------
-extern SharedWord tileBelow;         // read by GameTick for ice
+extern SharedWord tileBelow;  // read by GameTick for ice
 // Ticks that moved the player since the last probe step; the probe step and level setup set it
 // to 0, GameTick counts it and leaves the player alone beyond MovingTicksPerProbe.
 extern SharedWord ticksSinceProbe;
@@ -69,7 +73,7 @@ extern SharedWord ticksSinceProbe;
 // frame never lets the player pass a floor or a wall the probes have not seen.
 constexpr int32_t MovingTicksPerProbe = 2;
 extern int32_t tileBody, tileAhead;
-extern int32_t prevX, prevY;         // position kept by the push-back step
+extern int32_t prevX, prevY;  // position kept by the push-back step
 
 // --- Particles -----------------------------------------------------------------------------
 struct Particle {
@@ -103,7 +107,7 @@ extern std::string fpsText;
 extern std::string lastFps;
 
 // --- Title screen --------------------------------------------------------------------------
-extern int32_t menuY;      // 180 start item, 265 exit item
+extern int32_t menuY;  // 180 start item, 265 exit item
 extern int32_t menuLatch;
 
 // Sets every variable above to its program-start value (0, empty, no handles).

@@ -7,17 +7,20 @@
 #include "platform/video.h"
 
 constexpr int StoryLevels = 10;
-constexpr int PageSlots = 14;      // slots 14 and 15 stay blank: the prompt stands on row 14
-constexpr int DrawnSlots = 16;     // slot 16 is never written or drawn
+constexpr int PageSlots = 14;   // slots 14 and 15 stay blank: the prompt stands on row 14
+constexpr int DrawnSlots = 16;  // slot 16 is never written or drawn
 constexpr int ScrollX = 100, ScrollY = 50;
 constexpr int LineX = 106, FirstLineY = 100, LineSpacing = 20;
 constexpr int PromptX = 480, PromptY = 380;
 constexpr int StoryFont = 0;
-constexpr const char* Prompt = "Bitte Return dr\xfc" "cken.";
+constexpr const char* Prompt =
+    "Bitte Return dr\xfc"
+    "cken.";
 
 // Windows-1252 texts; an empty text is a blank slot.
 static const char* const storyPages[StoryLevels][PageSlots] = {
-    {  // level index 0
+    {
+        // level index 0
         "    Oh weh! Jemand hat Zavid alle Geschenke gestohlen,",
         "   und bald ist schon die Heilige Nacht. Zavid muss",
         "  sich beeilen: Er will die Geschenke rechtzeitig",
@@ -28,9 +31,11 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
         "seinem Haus am Nordpol. Schon auf den H\xfcgeln",
         "ringsum findet er die ersten Geschenke. Um sie zu",
         "erreichen, muss er von H\xfcgel zu H\xfcgel springen.",
-        "Zum Gl\xfc" "ck ist Zavid ein guter Springer!",
+        "Zum Gl\xfc"
+        "ck ist Zavid ein guter Springer!",
     },
-    {  // level index 1
+    {
+        // level index 1
         "    Die H\xfcgel werden immer h\xf6her, und sie liegen",
         "   weiter auseinander. Mit einem normalen Sprung",
         "  kommt Zavid hier nicht mehr weit.",
@@ -39,11 +44,13 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
         "Schritt streut er kleine Glitzersterne aus. Dank",
         "ihnen kann er manchmal mitten in der Luft springen.",
         "",
-        "Er l\xe4uft einfach \xfc" "ber den Rand eines H\xfcgels und",
+        "Er l\xe4uft einfach \xfc"
+        "ber den Rand eines H\xfcgels und",
         "springt erst, wenn er schon f\xe4llt. Aber Vorsicht:",
         "Der Trick klappt nur einmal pro Fall!",
     },
-    {  // level index 2
+    {
+        // level index 2
         "     Zavid kommt zu einer kleinen, verlassenen Burg.",
         "    Auch hier sind Geschenke versteckt. Die Burg ist",
         "   aus festem Fels gebaut. Darum kann er sich hier",
@@ -51,52 +58,72 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
         " dunkle G\xe4nge schleichen.",
         "",
         "",
-        "Keine Angst: Es gibt immer einen Weg zur\xfc" "ck ans",
+        "Keine Angst: Es gibt immer einen Weg zur\xfc"
+        "ck ans",
         "Tageslicht. Trotzdem wird Zavid froh sein, wenn das",
         "unheimliche Geb\xe4ude endlich hinter ihm liegt.",
     },
-    {  // level index 3
+    {
+        // level index 3
         "    Nun steht Zavid vor den Eisfelsen. Hier ist es",
-        "   kalt und feucht, und \xfc" "berall ragen Felsen wie",
-        "  D\xe4" "cher \xfc" "ber ihm hervor. An diesen \xdc" "berh\xe4ngen",
+        "   kalt und feucht, und \xfc"
+        "berall ragen Felsen wie",
+        "  D\xe4"
+        "cher \xfc"
+        "ber ihm hervor. An diesen \xdc"
+        "berh\xe4ngen",
         " kommt man nur schwer vorbei.",
         "",
-        "Zavid muss unter dem \xdc" "berhang hervorspringen und",
-        "in der Luft gleich wieder zur\xfc" "cklenken. Nur",
-        "so erreicht er den Felsen, der \xfc" "ber ihm liegt.",
+        "Zavid muss unter dem \xdc"
+        "berhang hervorspringen und",
+        "in der Luft gleich wieder zur\xfc"
+        "cklenken. Nur",
+        "so erreicht er den Felsen, der \xfc"
+        "ber ihm liegt.",
         "",
-        "Mit ein wenig \xdc" "bung schafft er das bestimmt. Das",
+        "Mit ein wenig \xdc"
+        "bung schafft er das bestimmt. Das",
         "wei\xdf er noch von seinen fr\xfcheren Abenteuern.",
     },
-    {  // level index 4
+    {
+        // level index 4
         "    Vor Zavid liegt eine tiefe Schlucht. Alles ist",
         "   vereist und spiegelglatt. Ganz unten auf dem",
         "  Grund lauern gef\xe4hrliche Eisstacheln. Zavid darf",
         " auf keinen Fall abst\xfcrzen!",
         "",
         "Auf dem Eis rutscht er nach jedem Schritt noch ein",
-        "St\xfc" "ckchen weiter, auch wenn er stehen bleiben will.",
+        "St\xfc"
+        "ckchen weiter, auch wenn er stehen bleiben will.",
         "Darum muss er ganz vorsichtig gehen und gut",
         "aufpassen, wohin er l\xe4uft.",
         "",
         "Wenn es gef\xe4hrlich wird, muss er rechtzeitig",
-        "springen. Viel Gl\xfc" "ck, Zavid!",
+        "springen. Viel Gl\xfc"
+        "ck, Zavid!",
     },
-    {  // level index 5
-        "    Zavid hat den Eingang einer gro\xdf" "en Eish\xf6hle",
+    {
+        // level index 5
+        "    Zavid hat den Eingang einer gro\xdf"
+        "en Eish\xf6hle",
         "   erreicht. Hier braucht er nicht nur seinen",
         "  besonderen Sprung. Er muss auch gut auf die",
-        " Schneebr\xfc" "cken achten, denn sie fangen an zu",
+        " Schneebr\xfc"
+        "cken achten, denn sie fangen an zu",
         "schmelzen, sobald er sie betritt.",
         "",
-        "Darum darf er nie lange auf einer Schneebr\xfc" "cke",
+        "Darum darf er nie lange auf einer Schneebr\xfc"
+        "cke",
         "stehen bleiben. Schnell weiter, bevor sie unter",
-        "seinen F\xfc\xdf" "en verschwindet!",
+        "seinen F\xfc\xdf"
+        "en verschwindet!",
     },
-    {  // level index 6
+    {
+        // level index 6
         "    Jetzt steht Zavid vor einem weiten Tal voller",
         "   riesiger Eisstacheln. Es scheint keinen Weg",
-        "  hin\xfc" "ber zu geben.",
+        "  hin\xfc"
+        "ber zu geben.",
         "",
         "Doch dann entdeckt er die alten Sprungschalen der",
         "Elfen. Mit ihnen kommen die Elfen schnell zum",
@@ -104,10 +131,12 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
         "",
         "Eine Schale schleudert einen Elfen genau in die",
         "Richtung, in die sie zeigt. Vielleicht kann Zavid",
-        "mit den Schalen \xfc" "ber das Tal fliegen? Er muss es",
+        "mit den Schalen \xfc"
+        "ber das Tal fliegen? Er muss es",
         "einfach versuchen!",
     },
-    {  // level index 7
+    {
+        // level index 7
         "    Wieder liegt ein gef\xe4hrliches Tal vor Zavid.",
         "   Hier haben die Elfen eine Anlage gebaut, die",
         "  einen fast von selbst bis ans Ziel bringt.",
@@ -119,7 +148,8 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
         "es n\xf6tig ist. Auch im Flug kann er noch ein wenig",
         "nach links oder rechts steuern.",
     },
-    {  // level index 8
+    {
+        // level index 8
         "    Die Gegend wird immer l\xe4ndlicher. Hier wachsen",
         "   hohe B\xe4ume, und hinauf kommt Zavid wieder nur",
         "  mit Hilfe der Elfen und ihrer Sprungschalen.",
@@ -128,7 +158,8 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
         "vor, so als w\xe4re er schon einmal hier gewesen.",
         "Er h\xe4lt lieber die Augen offen!",
     },
-    {  // level index 9
+    {
+        // level index 9
         "    Endlich ist Zavid wieder bei seinem Haus am",
         "   Nordpol. Er hat alle verschwundenen Geschenke",
         "  gefunden und kann sie nun den Kindern bringen.",
@@ -142,7 +173,8 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
         "Feiertage mit allen, die du lieb hast.",
         "",
         "Frohe Weihnachten und ein gutes neues Jahr!",
-        "Auf Wiedersehen, bis zum n\xe4" "chsten Abenteuer!",
+        "Auf Wiedersehen, bis zum n\xe4"
+        "chsten Abenteuer!",
     },
 };
 

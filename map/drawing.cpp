@@ -74,8 +74,8 @@ void DrawTile(int32_t code, int32_t x, int32_t y) {
   if (ClipToCell(code)) BlitSprite(TileSheetSprite, x, y);
 }
 
-void DrawMap(int32_t screenX, int32_t screenY, int32_t firstCol, int32_t firstRow,
-             int32_t numCols, int32_t numRows) {
+void DrawMap(int32_t screenX, int32_t screenY, int32_t firstCol, int32_t firstRow, int32_t numCols,
+             int32_t numRows) {
   const int64_t size = tileMap.tileSize;
   if (size <= 0) return;
   const int64_t lastRow = std::min<int64_t>(int64_t{firstRow} + numRows, tileMap.mapHeight);

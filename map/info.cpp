@@ -28,11 +28,11 @@ std::string MapInfoText() {
   return "Plattek v1.0 Loader by Vantrel\r"
          " \r\r" +
          EditorLine() + "Loaded Map:   " + tileMap.mapName + "\r\r" +
-         "Map Tile Size:  " + IntToDecimal(tileMap.tileSize) + "\r" +
-         "Used Tileset:   " + Quote + tileMap.tilesetName + Quote + "\r" + SizeLine() +
+         "Map Tile Size:  " + IntToDecimal(tileMap.tileSize) + "\r" + "Used Tileset:   " + Quote +
+         tileMap.tilesetName + Quote + "\r" + SizeLine() +
          "Use Item Layer: " + (tileMap.itemLayerFlag != 0 ? "Yes" : "No") + "\r\r" +
-         "Map Author:   " + tileMap.mapAuthor + "\r" +
-         "Comment:       " + tileMap.mapComment + "\r";
+         "Map Author:   " + tileMap.mapAuthor + "\r" + "Comment:       " + tileMap.mapComment +
+         "\r";
 }
 
 // The loop counters go in as pixel positions, not cells, as the editor's own dump did.
@@ -45,6 +45,10 @@ std::string MapCornerText() {
   return text;
 }
 
-void ShowMapInfo() { ShowMessageBox(LoaderTitle, MapInfoText(), MessageBoxInformation); }
+void ShowMapInfo() {
+  ShowMessageBox(LoaderTitle, MapInfoText(), MessageBoxInformation);
+}
 
-void DumpMapCorner() { ShowMessageBox(LoaderTitle, MapCornerText(), MessageBoxInformation); }
+void DumpMapCorner() {
+  ShowMessageBox(LoaderTitle, MapCornerText(), MessageBoxInformation);
+}

@@ -172,11 +172,27 @@ std::string GetEditorVersion() {
          CharacterAt(tileMap.editorVersion, 3);
 }
 
-std::string GetMapName() { return tileMap.mapName; }
-std::string GetMapAuthor() { return tileMap.mapAuthor; }
-std::string GetMapComment() { return tileMap.mapComment; }
-std::string GetTilesetName() { return tileMap.tilesetName; }
-int8_t GetTileSize() { return static_cast<int8_t>(tileMap.tileSize); }
-int16_t GetMapLastColumn() { return static_cast<int16_t>(tileMap.mapWidth - 1); }
-int16_t GetMapLastRow() { return static_cast<int16_t>(tileMap.mapHeight - 1); }
-int8_t GetItemLayerFlag() { return static_cast<int8_t>(tileMap.itemLayerFlag); }
+std::string GetMapName() {
+  return tileMap.mapName;
+}
+std::string GetMapAuthor() {
+  return tileMap.mapAuthor;
+}
+std::string GetMapComment() {
+  return tileMap.mapComment;
+}
+std::string GetTilesetName() {
+  return tileMap.tilesetName;
+}
+int8_t GetTileSize() {
+  return static_cast<int8_t>(tileMap.tileSize);
+}
+int16_t GetMapLastColumn() {
+  return static_cast<int16_t>(tileMap.mapWidth - 1);
+}
+int16_t GetMapLastRow() {
+  return static_cast<int16_t>(tileMap.mapHeight - 1);
+}
+int8_t GetItemLayerFlag() {
+  return static_cast<int8_t>(tileMap.itemLayerFlag);
+}

@@ -57,6 +57,10 @@ std::string FindTile(int16_t code) {
   return NoCell;
 }
 
-int32_t TileRefColumn(const std::string& ref) { return DecimalToInt(TextField(ref, 1, RefSeparator)); }
+int32_t TileRefColumn(const std::string& ref) {
+  return DecimalToInt(TextField(ref, 1, RefSeparator));
+}
 
-int32_t TileRefRow(const std::string& ref) { return DecimalToInt(TextField(ref, 2, RefSeparator)); }
+int32_t TileRefRow(const std::string& ref) {
+  return DecimalToInt(TextField(ref, 2, RefSeparator));
+}

@@ -15,9 +15,9 @@ struct TileMap {
   int32_t mapHeight = 0;
   int32_t itemLayerFlag = 0;
   std::string tilesetName;
-  std::string mapName;    // at most 20 characters
-  std::string mapAuthor;  // at most 20 characters
-  std::string mapComment; // at most 20 characters
+  std::string mapName;     // at most 20 characters
+  std::string mapAuthor;   // at most 20 characters
+  std::string mapComment;  // at most 20 characters
   // (mapWidth + 1) x (mapHeight + 1) cells stored column by column; empty before the first
   // successful load and after a failed one. A map without tiles (width or height 0) keeps at
   // most the first 32768 cells of its one line, all that a 16-bit cell argument reaches; cells
@@ -58,8 +58,8 @@ int32_t TileRefRow(const std::string& ref);
 void UseBuiltInTileset();
 int16_t LoadTileset(const std::string& fileName);
 void DrawTile(int32_t code, int32_t x, int32_t y);
-void DrawMap(int32_t screenX, int32_t screenY, int32_t firstCol, int32_t firstRow,
-             int32_t numCols, int32_t numRows);
+void DrawMap(int32_t screenX, int32_t screenY, int32_t firstCol, int32_t firstRow, int32_t numCols,
+             int32_t numRows);
 
 // Information boxes ("Plattek Loader"); the texts are also available for tests.
 std::string MapInfoText();

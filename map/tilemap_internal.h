@@ -9,7 +9,8 @@
 // (which is every cell before the first successful load).
 inline int64_t CellIndex(int32_t col, int32_t row) {
   if (col < 0 || row < 0 || col > tileMap.mapWidth || row > tileMap.mapHeight) return -1;
-  const int64_t index = static_cast<int64_t>(col) * (static_cast<int64_t>(tileMap.mapHeight) + 1) + row;
+  const int64_t index =
+      static_cast<int64_t>(col) * (static_cast<int64_t>(tileMap.mapHeight) + 1) + row;
   return index < static_cast<int64_t>(tileMap.tileGrid.size()) ? index : -1;
 }
 

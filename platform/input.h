@@ -29,8 +29,8 @@ bool KeyReleasedOnce(int key);
 
 // 1 when a joystick was found and taken.
 int OpenJoystickDevice();
-void PollJoystick();           // main thread only
-int JoystickDirX();            // -1, 0, +1 beyond half the axis range, from the last poll
+void PollJoystick();  // main thread only
+int JoystickDirX();   // -1, 0, +1 beyond half the axis range, from the last poll
 int JoystickDirY();
 bool IsJoystickButtonDown(int button);  // buttons count from 1
 

@@ -52,7 +52,9 @@ int LoadSoundLibrary() {
   return LoadSoundLibraryFrom(path.c_str());
 }
 
-int SoundLibraryLoaded() { return soundLibraryHandle != nullptr ? 1 : 0; }
+int SoundLibraryLoaded() {
+  return soundLibraryHandle != nullptr ? 1 : 0;
+}
 
 // Fakes installed by tests stay until a real library replaces them. A resident library still
 // releases its samples, songs and device here, while no other thread calls it.

@@ -29,9 +29,13 @@ const std::string& ProgramFolder() {
   return recordedFolder;
 }
 
-void TestSetProgramFolder(const std::string& folder) { testFolder = folder; }
+void TestSetProgramFolder(const std::string& folder) {
+  testFolder = folder;
+}
 
-static bool ValidFileNumber(int fileNumber) { return fileNumber >= 0 && fileNumber < DataFileCount; }
+static bool ValidFileNumber(int fileNumber) {
+  return fileNumber >= 0 && fileNumber < DataFileCount;
+}
 
 int OpenDataFile(int fileNumber, std::string_view fileName) {
   if (!ValidFileNumber(fileNumber)) return 0;

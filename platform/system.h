@@ -40,7 +40,9 @@ void JoinThread(ThreadHandle thread);
 // Milliseconds on a 32-bit count that wraps; compare two readings by their signed difference.
 uint32_t timeGetTime();
 void SleepMilliseconds(int milliseconds);
-inline bool TimeIsBefore(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+inline bool TimeIsBefore(uint32_t a, uint32_t b) {
+  return static_cast<int32_t>(a - b) < 0;
+}
 // Local wall-clock time in whole seconds.
 int64_t LocalClockSeconds();
 // "%ss" in the mask becomes the second of the minute as two digits; other bytes are copied.

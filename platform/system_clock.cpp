@@ -18,16 +18,19 @@ static std::atomic<uint32_t> fakeMilliseconds{0};
 static std::atomic<int64_t> fakeLocalSeconds{0};
 
 uint32_t timeGetTime() {
-  if (fakeClockOn.load(std::memory_order_relaxed)) return fakeMilliseconds.load(std::memory_order_relaxed);
+  if (fakeClockOn.load(std::memory_order_relaxed))
+    return fakeMilliseconds.load(std::memory_order_relaxed);
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t milliseconds = int64_t{now.tv_sec} * MillisecondsPerSecond + now.tv_nsec / NanosecondsPerMillisecond;
+  const int64_t milliseconds =
+      int64_t{now.tv_sec} * MillisecondsPerSecond + now.tv_nsec / NanosecondsPerMillisecond;
   return static_cast<uint32_t>(milliseconds);
 }
 
 void SleepMilliseconds(int milliseconds) {
   if (fakeClockOn.load(std::memory_order_relaxed)) {
-    if (milliseconds > 0) fakeMilliseconds.fetch_add(static_cast<uint32_t>(milliseconds), std::memory_order_relaxed);
+    if (milliseconds > 0)
+      fakeMilliseconds.fetch_add(static_cast<uint32_t>(milliseconds), std::memory_order_relaxed);
     std::this_thread::yield();
     return;
   }
@@ -35,13 +38,15 @@ void SleepMilliseconds(int milliseconds) {
     std::this_thread::yield();
     return;
   }
-  timespec pause{milliseconds / MillisecondsPerSecond, (milliseconds % MillisecondsPerSecond) * NanosecondsPerMillisecond};
+  timespec pause{milliseconds / MillisecondsPerSecond,
+                 (milliseconds % MillisecondsPerSecond) * NanosecondsPerMillisecond};
   while (nanosleep(&pause, &pause) != 0) {
   }
 }
 
 int64_t LocalClockSeconds() {
-  if (fakeClockOn.load(std::memory_order_relaxed)) return fakeLocalSeconds.load(std::memory_order_relaxed);
+  if (fakeClockOn.load(std::memory_order_relaxed))
+    return fakeLocalSeconds.load(std::memory_order_relaxed);
   return static_cast<int64_t>(std::time(nullptr));
 }
 
@@ -67,7 +72,15 @@ std::string FormatClock(std::string_view mask, int64_t seconds) {
   return out;
 }
 
-void TestUseFakeClock(bool on) { fakeClockOn.store(on, std::memory_order_relaxed); }
-void TestSetClock(uint32_t milliseconds) { fakeMilliseconds.store(milliseconds, std::memory_order_relaxed); }
-void TestAdvanceClock(uint32_t milliseconds) { fakeMilliseconds.fetch_add(milliseconds, std::memory_order_relaxed); }
-void TestSetLocalSeconds(int64_t seconds) { fakeLocalSeconds.store(seconds, std::memory_order_relaxed); }
+void TestUseFakeClock(bool on) {
+  fakeClockOn.store(on, std::memory_order_relaxed);
+}
+void TestSetClock(uint32_t milliseconds) {
+  fakeMilliseconds.store(milliseconds, std::memory_order_relaxed);
+}
+void TestAdvanceClock(uint32_t milliseconds) {
+  fakeMilliseconds.fetch_add(milliseconds, std::memory_order_relaxed);
+}
+void TestSetLocalSeconds(int64_t seconds) {
+  fakeLocalSeconds.store(seconds, std::memory_order_relaxed);
+}

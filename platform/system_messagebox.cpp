@@ -13,10 +13,9 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 // Code points of Windows-1252 bytes 0x80 to 0x9F; the five unassigned bytes keep their own.
 constexpr uint16_t windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 }  // namespace
 
@@ -76,9 +75,13 @@ void ShowMessageBox(std::string_view title, std::string_view text, int flags) {
   SDL_ShowSimpleMessageBox(SdlBoxFlags(flags), shownTitle.c_str(), shownText.c_str(), nullptr);
 }
 
-void TestRecordMessageBoxes(bool on) { recordingBoxes.store(on, std::memory_order_relaxed); }
+void TestRecordMessageBoxes(bool on) {
+  recordingBoxes.store(on, std::memory_order_relaxed);
+}
 
-const std::vector<RecordedMessageBox>& TestMessageBoxes() { return recordedBoxes; }
+const std::vector<RecordedMessageBox>& TestMessageBoxes() {
+  return recordedBoxes;
+}
 
 void TestClearMessageBoxes() {
   std::lock_guard<std::mutex> guard(recordedBoxesLock);

@@ -12,7 +12,9 @@ void SeedRandom(uint32_t seed) {
   generator.seed(seed);
 }
 
-void SeedRandomFromClock() { SeedRandom(timeGetTime()); }
+void SeedRandomFromClock() {
+  SeedRandom(timeGetTime());
+}
 
 int32_t RandomInclusive(int32_t n) {
   if (n <= 0) return 0;

@@ -8,7 +8,9 @@ namespace {
 constexpr char Blank = ' ';
 }
 
-static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+static bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 static int32_t Saturated(int64_t magnitude, bool negative) {
   const int64_t value = negative ? -magnitude : magnitude;
@@ -30,7 +32,9 @@ int32_t DecimalToInt(std::string_view text) {
   return Saturated(magnitude, negative);
 }
 
-std::string IntToDecimal(int32_t value) { return std::to_string(value); }
+std::string IntToDecimal(int32_t value) {
+  return std::to_string(value);
+}
 
 std::string TextField(std::string_view text, int index, std::string_view separator) {
   if (index < 1) return {};
@@ -42,5 +46,6 @@ std::string TextField(std::string_view text, int index, std::string_view separat
     start = next + separator.size();
   }
   const std::size_t end = text.find(separator, start);
-  return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+  return std::string(
+      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }

@@ -54,7 +54,8 @@ static bool Known(const std::vector<Song*>& list, const Song* song) {
 
 static void ScaleInto(Uint8* stream, const int16_t* frames, int count, int volume) {
   auto* out = reinterpret_cast<int16_t*>(stream);
-  for (int i = 0; i < count * StereoChannels; ++i) out[i] = static_cast<int16_t>(frames[i] * volume / FullVolume);
+  for (int i = 0; i < count * StereoChannels; ++i)
+    out[i] = static_cast<int16_t>(frames[i] * volume / FullVolume);
 }
 
 // Runs on the audio thread; the mixer has filled the stream with silence before it.
@@ -88,8 +89,10 @@ FLURRIX_SOUND_EXPORT int FSOUND_Init(int mixRate, int maxChannels, unsigned) {
   return 1;
 }
 
-FLURRIX_SOUND_EXPORT SampleHandle FSOUND_Sample_Load(int, const void* data, unsigned mode, int length) {
-  if (!audioOpen || data == nullptr || length <= 0 || (mode & SampleFromMemory) == 0) return nullptr;
+FLURRIX_SOUND_EXPORT SampleHandle FSOUND_Sample_Load(int, const void* data, unsigned mode,
+                                                     int length) {
+  if (!audioOpen || data == nullptr || length <= 0 || (mode & SampleFromMemory) == 0)
+    return nullptr;
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, length), 1);
   if (chunk != nullptr) samples.push_back(chunk);
   return chunk;
@@ -97,7 +100,9 @@ FLURRIX_SOUND_EXPORT SampleHandle FSOUND_Sample_Load(int, const void* data, unsi
 
 FLURRIX_SOUND_EXPORT int FSOUND_PlaySound(int channel, SampleHandle sample) {
   auto* chunk = static_cast<Mix_Chunk*>(sample);
-  if (!audioOpen || chunk == nullptr || std::find(samples.begin(), samples.end(), chunk) == samples.end()) return -1;
+  if (!audioOpen || chunk == nullptr ||
+      std::find(samples.begin(), samples.end(), chunk) == samples.end())
+    return -1;
   if (channel != AnyFreeChannel && (channel < 0 || channel >= Mix_AllocateChannels(-1))) return -1;
   return Mix_PlayChannel(channel, chunk, 0);
 }
@@ -105,8 +110,8 @@ FLURRIX_SOUND_EXPORT int FSOUND_PlaySound(int channel, SampleHandle sample) {
 FLURRIX_SOUND_EXPORT SongHandle FMUSIC_LoadSongMemory(const void* data, int length) {
   if (data == nullptr || length <= 0) return nullptr;
   openmpt_module* module = openmpt_module_create_from_memory2(
-      data, static_cast<size_t>(length), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
-      nullptr, nullptr, nullptr, nullptr);
+      data, static_cast<size_t>(length), openmpt_log_func_silent, nullptr,
+      openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
   if (module == nullptr) return nullptr;
   openmpt_module_set_repeat_count(module, LoopForever);
   auto* song = new Song{module, FullVolume};
@@ -175,7 +180,9 @@ static void ReleaseEverything() {
 
 // The game never frees its samples and songs; the host calls this before it unloads the library,
 // and the library may be loaded and started again afterwards.
-FLURRIX_SOUND_EXPORT void FSOUND_Close() { ReleaseEverything(); }
+FLURRIX_SOUND_EXPORT void FSOUND_Close() {
+  ReleaseEverything();
+}
 
 // At process exit the game's threads and SDL's audio thread may still run, and libraries below
 // this one may already be torn down: only silence the mixer and leave the memory to the system.
@@ -185,7 +192,9 @@ static void QuietAtExit() {
   SilenceMixer();
 }
 
-__attribute__((constructor)) static void WatchForProcessExit() { std::atexit(QuietAtExit); }
+__attribute__((constructor)) static void WatchForProcessExit() {
+  std::atexit(QuietAtExit);
+}
 
 // An unload by a host that did not call FSOUND_Close frees everything here, before the exit
 // handler (tied to this library) runs; at process exit that handler has already run instead.

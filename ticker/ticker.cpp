@@ -28,8 +28,12 @@ constexpr int AboveNormalPriority = 17;
 constexpr uintptr_t HandlePending = ~uintptr_t{0};
 constexpr uintptr_t ManualHandle = 1;
 
-int32_t Load(const std::atomic<int32_t>& word) { return word.load(std::memory_order_relaxed); }
-void Store(std::atomic<int32_t>& word, int32_t value) { word.store(value, std::memory_order_relaxed); }
+int32_t Load(const std::atomic<int32_t>& word) {
+  return word.load(std::memory_order_relaxed);
+}
+void Store(std::atomic<int32_t>& word, int32_t value) {
+  word.store(value, std::memory_order_relaxed);
+}
 
 // A rate of 0 has no interval; the thread then keeps the pace it had instead of dividing by 0.
 int32_t IntervalFor(int32_t rate, int32_t previous) {
@@ -169,7 +173,9 @@ int32_t StopTickThread() {
   return 0;
 }
 
-int32_t GetTickRate() { return Load(tickRate); }
+int32_t GetTickRate() {
+  return Load(tickRate);
+}
 
 int32_t SetTickRate(int32_t rate) {
   Store(tickRate, rate);
@@ -182,7 +188,9 @@ int32_t SetTickCallback(TickCallback callback) {
   return 0;
 }
 
-int32_t GetTickState() { return Load(tickState); }
+int32_t GetTickState() {
+  return Load(tickState);
+}
 
 void StopAndAwaitTickThread() {
   if (manualMode.load(std::memory_order_relaxed)) {
@@ -200,7 +208,9 @@ void SetTickerManualMode(bool on) {
   manualMode.store(on, std::memory_order_relaxed);
 }
 
-bool TickerManualMode() { return manualMode.load(std::memory_order_relaxed); }
+bool TickerManualMode() {
+  return manualMode.load(std::memory_order_relaxed);
+}
 
 bool RunManualTick() {
   if (!manualMode.load(std::memory_order_relaxed) || !manualThreadRunning) return false;

@@ -33,13 +33,20 @@ struct WavCase {
 };
 
 const WavCase WavCases[] = {
-    {"PresentSound", &PresentSound, 8000, 16, 0.730},  {"SpareSoundA", &SpareSoundA, 44100, 8, 0.750},
-    {"SpareSoundB", &SpareSoundB, 8000, 16, 0.504},    {"DeathSound", &DeathSound, 8000, 16, 0.504},
-    {"ConfirmSound", &ConfirmSound, 8000, 16, 3.456},  {"SelectSound", &SelectSound, 8000, 16, 0.440},
+    {"PresentSound", &PresentSound, 8000, 16, 0.730},
+    {"SpareSoundA", &SpareSoundA, 44100, 8, 0.750},
+    {"SpareSoundB", &SpareSoundB, 8000, 16, 0.504},
+    {"DeathSound", &DeathSound, 8000, 16, 0.504},
+    {"ConfirmSound", &ConfirmSound, 8000, 16, 3.456},
+    {"SelectSound", &SelectSound, 8000, 16, 0.440},
 };
 
-unsigned Le16(const unsigned char* p) { return p[0] | p[1] << 8; }
-std::uint32_t Le32(const unsigned char* p) { return Le16(p) | static_cast<std::uint32_t>(Le16(p + 2)) << 16; }
+unsigned Le16(const unsigned char* p) {
+  return p[0] | p[1] << 8;
+}
+std::uint32_t Le32(const unsigned char* p) {
+  return Le16(p) | static_cast<std::uint32_t>(Le16(p + 2)) << 16;
+}
 
 struct Wav {
   unsigned format = 0, channels = 0, bits = 0, blockAlign = 0;
@@ -65,9 +72,12 @@ Wav ParseWav(const EmbeddedAsset& asset) {
   wav.bits = Le16(p + 34);
   EXPECT_EQ(std::memcmp(p + 36, "data", 4), 0);
   EXPECT_EQ(Le32(p + 40), asset.size - WavHeaderBytes);
-  for (std::size_t i = WavHeaderBytes; i + wav.bits / 8 <= asset.size && wav.bits; i += wav.bits / 8) {
-    if (wav.bits == 8) wav.samples.push_back((p[i] - 128) / 128.0);
-    else wav.samples.push_back(static_cast<std::int16_t>(Le16(p + i)) / 32768.0);
+  for (std::size_t i = WavHeaderBytes; i + wav.bits / 8 <= asset.size && wav.bits;
+       i += wav.bits / 8) {
+    if (wav.bits == 8)
+      wav.samples.push_back((p[i] - 128) / 128.0);
+    else
+      wav.samples.push_back(static_cast<std::int16_t>(Le16(p + i)) / 32768.0);
   }
   return wav;
 }
@@ -79,7 +89,8 @@ double Rms(const std::vector<double>& s, std::size_t from, std::size_t to) {
 }
 
 // Sign changes per second over a stretch: a rough pitch for a single tone.
-double CrossingsPerSecond(const std::vector<double>& s, std::size_t from, std::size_t to, double rate) {
+double CrossingsPerSecond(const std::vector<double>& s, std::size_t from, std::size_t to,
+                          double rate) {
   int changes = 0;
   for (std::size_t i = from + 1; i < to; ++i) changes += (s[i - 1] < 0) != (s[i] < 0);
   return changes * rate / static_cast<double>(to - from);
@@ -107,7 +118,8 @@ TEST(SoundEffects, AreCleanMonoPcmOfThePlannedFormatAndLength) {
     EXPECT_LT(std::fabs(sum / wav.samples.size()), DcLimit);
     EXPECT_LT(std::fabs(wav.samples.front()), EdgeLimit);
     EXPECT_LT(std::fabs(wav.samples.back()), EdgeLimit);
-    EXPECT_GT(Rms(wav.samples, 0, wav.samples.size() / 4), AudibleRms) << "the start should be heard";
+    EXPECT_GT(Rms(wav.samples, 0, wav.samples.size() / 4), AudibleRms)
+        << "the start should be heard";
   }
 }
 
@@ -225,8 +237,10 @@ double PowerDb(const std::vector<float>& s, std::size_t from, std::size_t to) {
   return 10.0 * std::log10(std::max(sum / static_cast<double>(to - from), 1e-20));
 }
 
-double StereoPowerDb(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to) {
-  const double sum = std::pow(10.0, PowerDb(left, from, to) / 10.0) + std::pow(10.0, PowerDb(right, from, to) / 10.0);
+double StereoPowerDb(const std::vector<float>& left, const std::vector<float>& right,
+                     std::size_t from, std::size_t to) {
+  const double sum = std::pow(10.0, PowerDb(left, from, to) / 10.0) +
+                     std::pow(10.0, PowerDb(right, from, to) / 10.0);
   return 10.0 * std::log10(sum / 2.0);
 }
 
@@ -235,7 +249,8 @@ std::vector<float> AboveFourKilohertz(std::vector<float> s) {
   constexpr double Cutoff = 4000.0, Q = 0.7071;
   const double w = 2.0 * 3.14159265358979 * Cutoff / RenderRate;
   const double alpha = std::sin(w) / (2.0 * Q), c = std::cos(w), a0 = 1.0 + alpha;
-  const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+  const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, a1 = -2.0 * c / a0,
+               a2 = (1.0 - alpha) / a0;
   for (int stage = 0; stage < 2; ++stage) {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (float& v : s) {
@@ -251,8 +266,8 @@ std::vector<float> AboveFourKilohertz(std::vector<float> s) {
 }
 
 struct TuneLevels {
-  double loudnessDb;     // over one pass of the whole tune
-  double brightnessDb;   // power above 4 kHz against the whole
+  double loudnessDb;                         // over one pass of the whole tune
+  double brightnessDb;                       // power above 4 kHz against the whole
   double loudestWindowDb, quietestWindowDb;  // over four-second stretches
 };
 
@@ -263,7 +278,8 @@ TuneLevels Levels(const ModuleCase& c) {
   std::vector<float> left(frames), right(frames);
   std::size_t done = 0;
   while (done < frames) {
-    const std::size_t got = module.read(RenderRate, frames - done, left.data() + done, right.data() + done);
+    const std::size_t got =
+        module.read(RenderRate, frames - done, left.data() + done, right.data() + done);
     if (got == 0) break;
     done += got;
   }
@@ -271,7 +287,9 @@ TuneLevels Levels(const ModuleCase& c) {
   right.resize(done);
   EXPECT_GT(done, static_cast<std::size_t>(c.minimumSeconds * RenderRate));
   TuneLevels levels{StereoPowerDb(left, right, 0, done), 0.0, -200.0, 200.0};
-  levels.brightnessDb = StereoPowerDb(AboveFourKilohertz(left), AboveFourKilohertz(right), 0, done) - levels.loudnessDb;
+  levels.brightnessDb =
+      StereoPowerDb(AboveFourKilohertz(left), AboveFourKilohertz(right), 0, done) -
+      levels.loudnessDb;
   constexpr std::size_t Window = 4 * RenderRate;
   for (std::size_t from = 0; from + Window <= done; from += Window) {
     const double window = StereoPowerDb(left, right, from, from + Window);
@@ -285,7 +303,8 @@ TEST(MusicModules, PlayEquallyLoudEquallyBrightAndRiseAndFallOnTheWay) {
   const TuneLevels title = Levels(ModuleCases[0]);
   const TuneLevels game = Levels(ModuleCases[1]);
   EXPECT_NEAR(game.loudnessDb, title.loudnessDb, 2.0);
-  EXPECT_GT(game.brightnessDb, title.brightnessDb - 3.0) << "the play tune sounds muffled beside the title";
+  EXPECT_GT(game.brightnessDb, title.brightnessDb - 3.0)
+      << "the play tune sounds muffled beside the title";
   for (const TuneLevels& tune : {title, game})
     EXPECT_GE(tune.loudestWindowDb - tune.quietestWindowDb, 3.0) << "no build-up or breakdown";
 }
@@ -304,11 +323,13 @@ std::vector<double> QuietMomentsAroundTheLoop(const std::vector<unsigned char>& 
   constexpr std::size_t Window = RenderRate / 10;
   const auto rms = [&](std::size_t from) {
     double sum = 0;
-    for (std::size_t i = from; i < from + Window; ++i) sum += static_cast<double>(played[i]) * played[i];
+    for (std::size_t i = from; i < from + Window; ++i)
+      sum += static_cast<double>(played[i]) * played[i];
     return std::sqrt(sum / Window);
   };
   std::vector<double> levels;
-  for (std::size_t from = 0; from + Window <= played.size(); from += Window) levels.push_back(rms(from));
+  for (std::size_t from = 0; from + Window <= played.size(); from += Window)
+    levels.push_back(rms(from));
   std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
   // Release tails keep a rest above any fixed floor, so quiet is judged against the tune itself;
   // the quietest stretches of both tunes stay above 60 % of their median.
@@ -320,7 +341,9 @@ std::vector<double> QuietMomentsAroundTheLoop(const std::vector<unsigned char>& 
   return quiet;
 }
 
-std::vector<unsigned char> Bytes(const EmbeddedAsset& asset) { return {asset.data, asset.data + asset.size}; }
+std::vector<unsigned char> Bytes(const EmbeddedAsset& asset) {
+  return {asset.data, asset.data + asset.size};
+}
 
 void Put16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
   b[at] = v & 0xFF;
@@ -338,8 +361,9 @@ std::vector<unsigned char> WithRestAtTheEnd(const ModuleCase& c) {
     for (std::size_t i = 0; i < 128; ++i) count = std::max<std::size_t>(count, b[Order + i] + 1u);
     std::vector<unsigned char> rest(PatternBytes, 0);
     for (int channel = 0; channel < 4; ++channel) rest[channel * 4 + 2] = 0x0C;  // C00: volume 0
-    rest[(rows - 1) * 16 + 2] = 0x0D;                                            // D00: next position
-    b.insert(b.begin() + static_cast<std::ptrdiff_t>(Patterns + count * PatternBytes), rest.begin(), rest.end());
+    rest[(rows - 1) * 16 + 2] = 0x0D;  // D00: next position
+    b.insert(b.begin() + static_cast<std::ptrdiff_t>(Patterns + count * PatternBytes), rest.begin(),
+             rest.end());
     b[Order + b[Length]] = static_cast<unsigned char>(count);
     ++b[Length];
     return b;
@@ -350,7 +374,7 @@ std::vector<unsigned char> WithRestAtTheEnd(const ModuleCase& c) {
   for (unsigned p = 0; p < count; ++p) at += Le32(&b[at]) + Le16(&b[at + 7]);
   std::vector<unsigned char> rest = {9, 0, 0, 0, 0, static_cast<unsigned char>(rows), 0, 0, 0};
   for (int channel = 0; channel < 4; ++channel) rest.insert(rest.end(), {0x81, 97});  // key off
-  for (int cell = 4; cell < rows * 4; ++cell) rest.push_back(0x80);                  // an empty cell
+  for (int cell = 4; cell < rows * 4; ++cell) rest.push_back(0x80);  // an empty cell
   Put16(rest, 7, static_cast<unsigned>(rest.size() - 9));
   b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), rest.begin(), rest.end());
   b[Order + Le16(&b[Length])] = static_cast<unsigned char>(count);
@@ -369,7 +393,8 @@ TEST(MusicModules, RunOnWithoutAGapWhereTheyStartOver) {
   for (const ModuleCase& c : ModuleCases) {
     SCOPED_TRACE(c.name);
     const std::vector<double> quiet = QuietMomentsAroundTheLoop(Bytes(*c.asset));
-    EXPECT_TRUE(quiet.empty()) << "quiet around the loop point (which is at 1 s) at" << Seconds(quiet);
+    EXPECT_TRUE(quiet.empty()) << "quiet around the loop point (which is at 1 s) at"
+                               << Seconds(quiet);
   }
 }
 
@@ -397,7 +422,8 @@ TEST(SoundLibrary, LoadsAndPlaysEveryEmbeddedSoundAndModule) {
   ASSERT_NE(soundLibrary.FSOUND_Init(44100, 32, 0), 0);
   for (const ModuleCase& c : ModuleCases) {
     SCOPED_TRACE(c.name);
-    const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(c.asset->data, static_cast<int>(c.asset->size));
+    const SongHandle song =
+        soundLibrary.FMUSIC_LoadSongMemory(c.asset->data, static_cast<int>(c.asset->size));
     ASSERT_NE(song, nullptr);
     EXPECT_NE(soundLibrary.FMUSIC_PlaySong(song), 0);
     soundLibrary.FMUSIC_StopSong(song);
@@ -405,8 +431,8 @@ TEST(SoundLibrary, LoadsAndPlaysEveryEmbeddedSoundAndModule) {
   int slot = 1;
   for (const WavCase& c : WavCases) {
     SCOPED_TRACE(c.name);
-    const SampleHandle sample =
-        soundLibrary.FSOUND_Sample_Load(slot++, c.asset->data, SampleFromMemory, static_cast<int>(c.asset->size));
+    const SampleHandle sample = soundLibrary.FSOUND_Sample_Load(
+        slot++, c.asset->data, SampleFromMemory, static_cast<int>(c.asset->size));
     ASSERT_NE(sample, nullptr);
     EXPECT_GE(soundLibrary.FSOUND_PlaySound(AnyFreeChannel, sample), 0);
   }

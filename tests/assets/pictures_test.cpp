@@ -39,16 +39,22 @@ const PictureCase kPictures[] = {
     {"Scroll", "scroll.png", &ScrollImage, 600, 400, true},
 };
 
-void PrintTo(const PictureCase& picture, std::ostream* out) { *out << picture.file; }
+void PrintTo(const PictureCase& picture, std::ostream* out) {
+  *out << picture.file;
+}
 
-std::string CaseName(const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<PictureCase>& info) {
+  return info.param.name;
+}
 
 double Linear(int channel) {
   const double c = channel / 255.0;
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(Rgb c) { return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b); }
+double Luminance(Rgb c) {
+  return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
 
 double Contrast(Rgb a, Rgb b) {
   const double la = Luminance(a), lb = Luminance(b);
@@ -67,14 +73,16 @@ Image DecodeAsTheGameDoes(const EmbeddedAsset& asset) {
   for (size_t i = 0; i < decoded.pixels.size(); ++i) {
     const int p = decoded.pixels[i];
     const int r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-    image.pixels[i] = {static_cast<uint8_t>((r << 3) | (r >> 2)), static_cast<uint8_t>((g << 2) | (g >> 4)),
+    image.pixels[i] = {static_cast<uint8_t>((r << 3) | (r >> 2)),
+                       static_cast<uint8_t>((g << 2) | (g >> 4)),
                        static_cast<uint8_t>((b << 3) | (b >> 2))};
   }
   return image;
 }
 
 // The worst contrast of `text` against any pixel of the rectangle (inclusive corners).
-double WorstContrast(const Image& image, Rgb text, int x0, int y0, int x1, int y1, int* atX, int* atY) {
+double WorstContrast(const Image& image, Rgb text, int x0, int y0, int x1, int y1, int* atX,
+                     int* atY) {
   double worst = 100.0;
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
@@ -95,7 +103,8 @@ TEST_P(PictureTest, DecodesThroughThePlatformToItsExactSize) {
   ResetImageDecoders();
   RegisterPngDecoder();
   RegisterJpegDecoder();
-  ASSERT_EQ(SpriteFromMemory(kProbeSprite, picture.asset->data, picture.asset->size), 1) << picture.file;
+  ASSERT_EQ(SpriteFromMemory(kProbeSprite, picture.asset->data, picture.asset->size), 1)
+      << picture.file;
   EXPECT_EQ(SpriteWidthOf(kProbeSprite), picture.width);
   EXPECT_EQ(SpriteHeightOf(kProbeSprite), picture.height);
 }
@@ -113,7 +122,9 @@ TEST_P(KeyedPictureTest, VisiblePixelsSurviveTheKeyWithoutADarkFringe) {
   const Image image = ReadPng(kAssets + picture.file);
   ASSERT_EQ(image.width, picture.width);
   ASSERT_EQ(image.height, picture.height);
-  for (const auto& [x, y] : {std::pair{0, 0}, {image.width - 1, 0}, {0, image.height - 1},
+  for (const auto& [x, y] : {std::pair{0, 0},
+                             {image.width - 1, 0},
+                             {0, image.height - 1},
                              {image.width - 1, image.height - 1}})
     EXPECT_TRUE(IsKeyBlack(image.at(x, y))) << picture.file << " corner (" << x << ", " << y << ")";
   int visible = 0;
@@ -122,11 +133,12 @@ TEST_P(KeyedPictureTest, VisiblePixelsSurviveTheKeyWithoutADarkFringe) {
       const Rgb p = image.at(x, y);
       if (p.r == 0 && p.g == 0 && p.b == 0) continue;
       ++visible;
-      ASSERT_FALSE(IsKeyBlack(p)) << picture.file << " (" << x << ", " << y << ") = " << int(p.r) << ","
-                                  << int(p.g) << "," << int(p.b) << " vanishes when keyed";
+      ASSERT_FALSE(IsKeyBlack(p)) << picture.file << " (" << x << ", " << y << ") = " << int(p.r)
+                                  << "," << int(p.g) << "," << int(p.b) << " vanishes when keyed";
       bool touchesKey = false;
       for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
-        touchesKey = touchesKey || !image.inside(x + dx, y + dy) || IsKeyBlack(image.at(x + dx, y + dy));
+        touchesKey =
+            touchesKey || !image.inside(x + dx, y + dy) || IsKeyBlack(image.at(x + dx, y + dy));
       if (touchesKey) {
         ASSERT_GE(std::max({p.r, p.g, p.b}), kFringeFloor)
             << picture.file << " edge pixel (" << x << ", " << y << ") fades toward black";
@@ -143,7 +155,8 @@ std::vector<PictureCase> KeyedPictures() {
   return keyed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, KeyedPictureTest, ::testing::ValuesIn(KeyedPictures()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Pictures, KeyedPictureTest, ::testing::ValuesIn(KeyedPictures()),
+                         CaseName);
 
 TEST(ScrollPicture, StoryTextIsReadableOnEveryPixelOfTheTextArea) {
   constexpr Rgb kStoryText{255, 245, 240};
@@ -156,7 +169,8 @@ TEST(ScrollPicture, StoryTextIsReadableOnEveryPixelOfTheTextArea) {
   // The text area is parchment all over: nothing of the level shows through it.
   for (int ty = 50; ty <= 370; ++ty)
     for (int tx = 6; tx <= 590; ++tx)
-      ASSERT_FALSE(IsKeyBlack(scroll.at(tx, ty))) << "hole in the parchment at (" << tx << ", " << ty << ")";
+      ASSERT_FALSE(IsKeyBlack(scroll.at(tx, ty)))
+          << "hole in the parchment at (" << tx << ", " << ty << ")";
 }
 
 TEST(ScrollPicture, RolledEndsAreLighterThanTheWrittenSheet) {
@@ -190,8 +204,8 @@ TEST(BackdropPicture, HeadsUpTextsStayReadableAlongTheTop) {
   for (const HudText& t : texts) {
     int x = 0, y = 0;
     EXPECT_GE(WorstContrast(backdrop, t.colour, t.x0, t.y0, t.x1, t.y1, &x, &y), kReadableContrast)
-        << "text colour " << int(t.colour.r) << "," << int(t.colour.g) << "," << int(t.colour.b) << " at ("
-        << x << ", " << y << ")";
+        << "text colour " << int(t.colour.r) << "," << int(t.colour.g) << "," << int(t.colour.b)
+        << " at (" << x << ", " << y << ")";
   }
 }
 
@@ -207,7 +221,8 @@ TEST(TitlePicture, MenuWordsAndFiguresStandOnACalmDarkGround) {
                         {380, 180, 30, 31}, {40, 265, 30, 31},   {380, 265, 30, 31}};
   for (const Area& a : areas) {
     int x = 0, y = 0;
-    EXPECT_GE(WorstContrast(title, kMenuGold, a.x, a.y, a.x + a.w - 1, a.y + a.h - 1, &x, &y), kReadableContrast)
+    EXPECT_GE(WorstContrast(title, kMenuGold, a.x, a.y, a.x + a.w - 1, a.y + a.h - 1, &x, &y),
+              kReadableContrast)
         << "at (" << x << ", " << y << ")";
   }
 }
@@ -232,7 +247,8 @@ TEST(ScreenPictures, AreBaselineJpegs) {
     ASSERT_GE(bytes.size(), 4u);
     ASSERT_EQ(bytes[0], 0xFF);
     ASSERT_EQ(bytes[1], 0xD8);
-    EXPECT_EQ(FrameMarkers(bytes), std::vector<int>{0xC0}) << "one baseline frame header (SOF0), nothing progressive";
+    EXPECT_EQ(FrameMarkers(bytes), std::vector<int>{0xC0})
+        << "one baseline frame header (SOF0), nothing progressive";
   }
 }
 

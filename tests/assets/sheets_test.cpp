@@ -35,7 +35,9 @@ struct SheetCase {
   const EmbeddedAsset* asset;
   int width, height;
 };
-void PrintTo(const SheetCase& sheet, std::ostream* os) { *os << sheet.file; }
+void PrintTo(const SheetCase& sheet, std::ostream* os) {
+  *os << sheet.file;
+}
 
 class SheetTest : public ::testing::TestWithParam<SheetCase> {};
 
@@ -60,8 +62,9 @@ TEST_P(SheetTest, EveryVisiblePixelSurvivesTheColourKey) {
       bool zero = p.r == 0 && p.g == 0 && p.b == 0;
       if (zero) continue;
       ++visible;
-      ASSERT_FALSE(IsKeyBlack(p)) << sheet.file << " pixel (" << x << ", " << y << ") = " << int(p.r) << ","
-                                  << int(p.g) << "," << int(p.b) << " would vanish when keyed";
+      ASSERT_FALSE(IsKeyBlack(p)) << sheet.file << " pixel (" << x << ", " << y
+                                  << ") = " << int(p.r) << "," << int(p.g) << "," << int(p.b)
+                                  << " would vanish when keyed";
     }
   // A sheet of a few placeholder pixels would pass the loop above; this one is drawn.
   EXPECT_GT(visible, img.width * img.height / 8) << sheet.file;
@@ -70,7 +73,10 @@ TEST_P(SheetTest, EveryVisiblePixelSurvivesTheColourKey) {
 INSTANTIATE_TEST_SUITE_P(Sheets, SheetTest,
                          ::testing::Values(SheetCase{"tileset.png", &TilesetImage, 512, 512},
                                            SheetCase{"sprites.png", &SpriteSheetImage, 260, 226}),
-                         [](const auto& info) { return std::string(info.param.asset == &TilesetImage ? "Tileset" : "Sprites"); });
+                         [](const auto& info) {
+                           return std::string(info.param.asset == &TilesetImage ? "Tileset"
+                                                                                : "Sprites");
+                         });
 
 TEST(TilesetLayout, EmptyCodeCellIsBlackAndEveryGameplayCodeIsDrawn) {
   Image tiles = ReadPng(kAssets + "tileset.png");
@@ -79,7 +85,8 @@ TEST(TilesetLayout, EmptyCodeCellIsBlackAndEveryGameplayCodeIsDrawn) {
   const int ranges[][2] = {{97, 192}, {193, 208}, {224, 229}, {233, 238}, {252, 252}, {254, 254}};
   for (auto& r : ranges)
     for (int code = r[0]; code <= r[1]; ++code)
-      EXPECT_FALSE(AllKeyBlack(tiles, ((code - 1) % 16) * 32, ((code - 1) / 16) * 32, 32, 32)) << "code " << code;
+      EXPECT_FALSE(AllKeyBlack(tiles, ((code - 1) % 16) * 32, ((code - 1) / 16) * 32, 32, 32))
+          << "code " << code;
 }
 
 TEST(TilesetLayout, GroundIsStoodOnFromTheTopOfItsCell) {
@@ -172,11 +179,12 @@ TEST(SpriteSheetLayout, EveryUsedCellShowsSomething) {
   struct Row {
     int y, w, h, count, firstX;
   };
-  const Row rows[] = {{0, 30, 31, 8, 0}, {31, 16, 16, 3, 0}, {47, 16, 16, 7, 0},
+  const Row rows[] = {{0, 30, 31, 8, 0},  {31, 16, 16, 3, 0}, {47, 16, 16, 7, 0},
                       {63, 32, 32, 4, 0}, {95, 64, 64, 4, 0}, {159, 64, 64, 2, 64}};
   for (const Row& r : rows)
     for (int i = 0; i < r.count; ++i)
-      EXPECT_FALSE(AllKeyBlack(sprites, r.firstX + i * r.w, r.y, r.w, r.h)) << "row " << r.y << " cell " << i;
+      EXPECT_FALSE(AllKeyBlack(sprites, r.firstX + i * r.w, r.y, r.w, r.h))
+          << "row " << r.y << " cell " << i;
 }
 
 TEST(SpriteSheetLayout, LeftFacingFramesMirrorTheRightFacingOnes) {
@@ -188,7 +196,8 @@ TEST(SpriteSheetLayout, LeftFacingFramesMirrorTheRightFacingOnes) {
         const Rgb& left = sprites.at(p[0] * 30 + x, y);
         const Rgb& right = sprites.at(p[1] * 30 + 29 - x, y);
         ASSERT_TRUE(left.r == right.r && left.g == right.g && left.b == right.b)
-            << "frame " << p[0] << " differs from mirrored frame " << p[1] << " at (" << x << ", " << y << ")";
+            << "frame " << p[0] << " differs from mirrored frame " << p[1] << " at (" << x << ", "
+            << y << ")";
       }
   // The three walking frames must differ, or the walk would not move.
   auto same = [&](int a, int b) {
@@ -238,7 +247,8 @@ TEST(SpriteSheetLayout, ArmsSwingInTheWalkAndGoUpInTheJump) {
 TEST(SpriteSheetLayout, PlayerFramesStandOnTheirBottomRow) {
   // The player's feet meet the ground at the frame's bottom edge; walking frames must touch it.
   Image sprites = ReadPng(kAssets + "sprites.png");
-  for (int frame : {0, 1, 2, 5, 6, 7}) EXPECT_FALSE(AllKeyBlack(sprites, frame * 30, 30, 30, 1)) << "frame " << frame;
+  for (int frame : {0, 1, 2, 5, 6, 7})
+    EXPECT_FALSE(AllKeyBlack(sprites, frame * 30, 30, 30, 1)) << "frame " << frame;
 }
 
 }  // namespace

@@ -28,11 +28,11 @@ constexpr int Height = 600;
 constexpr int ChannelTolerance = 24;  // the screen shows RGB565 widened to 8 bits per channel
 constexpr int FigureWidth = 30;
 constexpr int FigureHeight = 31;
-constexpr int FigureFrames = 8;         // along the sprite sheet's top row
-constexpr int TitleWalkingFrames = 3;   // the title's left figure walks right
-constexpr double FigureFound = 0.7;     // snow may cover part of the figure
+constexpr int FigureFrames = 8;        // along the sprite sheet's top row
+constexpr int TitleWalkingFrames = 3;  // the title's left figure walks right
+constexpr double FigureFound = 0.7;    // snow may cover part of the figure
 constexpr double FigureAbsent = 0.35;
-constexpr int QuickProbePixels = 24;    // a position must pass these before the full count
+constexpr int QuickProbePixels = 24;  // a position must pass these before the full count
 constexpr int QuickProbeMisses = 8;
 constexpr int HudFont = 1;
 constexpr int HudFontPoints = 16;
@@ -86,7 +86,8 @@ std::vector<Frame> PlayerFrames() {
     Frame frame;
     for (int y = 0; y < FigureHeight; ++y)
       for (int x = 0; x < FigureWidth; ++x) {
-        const uint16_t pixel = sheet.pixels[static_cast<size_t>(y * sheet.width + f * FigureWidth + x)];
+        const uint16_t pixel =
+            sheet.pixels[static_cast<size_t>(y * sheet.width + f * FigureWidth + x)];
         if (pixel == 0) continue;  // keyed: the screen shows what lies beneath
         frame.dx.push_back(x);
         frame.dy.push_back(y);
@@ -109,9 +110,11 @@ double FrameShare(const Shot& shot, const Frame& frame, int x, int y) {
   return n ? static_cast<double>(shown) / static_cast<double>(n) : 0.0;
 }
 
-double BestShareAt(const Shot& shot, const std::vector<Frame>& frames, int firstFrame, int frameCount, int x, int y) {
+double BestShareAt(const Shot& shot, const std::vector<Frame>& frames, int firstFrame,
+                   int frameCount, int x, int y) {
   double best = 0;
-  for (int f = firstFrame; f < firstFrame + frameCount; ++f) best = std::max(best, FrameShare(shot, frames[f], x, y));
+  for (int f = firstFrame; f < firstFrame + frameCount; ++f)
+    best = std::max(best, FrameShare(shot, frames[f], x, y));
   return best;
 }
 
@@ -158,7 +161,8 @@ std::vector<uint16_t> LevelText(int number) {
 
 // Share of the text's fully inked pixels that the screen shows, leaving out those that
 // `other` inks the same way (so that only what tells the two texts apart is counted).
-double TextShare(const Shot& shot, const std::vector<uint16_t>& text, const std::vector<uint16_t>& other) {
+double TextShare(const Shot& shot, const std::vector<uint16_t>& text,
+                 const std::vector<uint16_t>& other) {
   int counted = 0, shown = 0;
   for (int y = 0; y < Height; ++y)
     for (int x = 0; x < Width; ++x) {
@@ -181,8 +185,10 @@ int CheckLevel(const Shot& shot, int number) {
   // Only the pixels that tell the two texts apart count: "Level: " itself is on both.
   const double shownWanted = TextShare(shot, wanted, next);
   const double shownNext = TextShare(shot, next, wanted);
-  std::fprintf(stderr, "level: what sets \"Level: %d\" apart %.2f shown, what sets \"Level: %d\" apart %.2f shown\n",
-               number, shownWanted, number + 1, shownNext);
+  std::fprintf(
+      stderr,
+      "level: what sets \"Level: %d\" apart %.2f shown, what sets \"Level: %d\" apart %.2f shown\n",
+      number, shownWanted, number + 1, shownNext);
   return shownWanted >= TextShown && shownNext < TextAbsent ? 0 : 1;
 }
 

@@ -80,10 +80,24 @@ TEST_F(FrameLoopTest, PageUpAndPageDownMoveWithinTheLevelsReachedAndAlwaysSoundT
       {"up below the highest level", {KeyPageUp}, 1, 3, 0, GameStep::SetUpLevel, 2, 1, 1},
       {"down at level 0", {KeyPageDown}, 0, 5, 0, GameStep::Frame, 0, 0, 1},
       {"down from level 4", {KeyPageDown}, 4, 5, 0, GameStep::SetUpLevel, 3, 1, 1},
-      {"up and down at the top: both asked", {KeyPageUp, KeyPageDown}, 2, 2, 0,
-       GameStep::SetUpLevel, 1, 1, 2},
-      {"up and down below the top: up first", {KeyPageUp, KeyPageDown}, 2, 4, 0,
-       GameStep::SetUpLevel, 3, 1, 1},
+      {"up and down at the top: both asked",
+       {KeyPageUp, KeyPageDown},
+       2,
+       2,
+       0,
+       GameStep::SetUpLevel,
+       1,
+       1,
+       2},
+      {"up and down below the top: up first",
+       {KeyPageUp, KeyPageDown},
+       2,
+       4,
+       0,
+       GameStep::SetUpLevel,
+       3,
+       1,
+       1},
   };
   for (const SkipCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +169,7 @@ TEST_F(FrameLoopTest, InSixFramesTheCloudPairsDriftSixThreeAndTwoPixels) {
 }
 
 TEST_F(FrameLoopTest, ACloudPastMinus150ReentersAt810WithANewHeightInItsRange) {
-  const std::pair<int32_t, int32_t> heights[] = {{0, 50}, {0, 50}, {20, 70},
+  const std::pair<int32_t, int32_t> heights[] = {{0, 50},  {0, 50},  {20, 70},
                                                  {20, 70}, {30, 80}, {30, 80}};
   std::array<std::set<int32_t>, 6> seen;
   for (int round = 0; round < 60; ++round) {

@@ -20,7 +20,7 @@ class LevelSetupTest : public GameTest {
 };
 
 TEST_F(LevelSetupTest, SoundEffectsLoadIntoSlotsOneToSixWithTheirWholeFiles) {
-  const EmbeddedAsset* files[] = {&PresentSound, &SpareSoundA, &SpareSoundB,
+  const EmbeddedAsset* files[] = {&PresentSound, &SpareSoundA,  &SpareSoundB,
                                   &DeathSound,   &ConfirmSound, &SelectSound};
   const auto loads = fake_sound::CallsOf("FSOUND_Sample_Load");
   ASSERT_EQ(loads.size(), 6u);
@@ -58,9 +58,9 @@ TEST_F(LevelSetupTest, StartGameMakesThePicturesAndMusicOfPlayAndANewGame) {
   Set(storyDone, 1);
   highestLevel = 4;
   EXPECT_EQ(StartGame(), GameStep::SetUpLevel);
-  const std::pair<int, int> sizes[] = {{200, 127}, {199, 127}, {198, 122}, {197, 122},
-                                       {196, 98},  {195, 98},  {201, 800}, {1, 260},
-                                       {2, 600},   {TileSheetSprite, 512}};
+  const std::pair<int, int> sizes[] = {
+      {200, 127}, {199, 127}, {198, 122}, {197, 122}, {196, 98},
+      {195, 98},  {201, 800}, {1, 260},   {2, 600},   {TileSheetSprite, 512}};
   for (auto [sprite, width] : sizes) EXPECT_EQ(SpriteWidthOf(sprite), width) << sprite;
   const auto loads = fake_sound::CallsOf("FMUSIC_LoadSongMemory");
   ASSERT_EQ(loads.size(), 2u);
@@ -90,9 +90,12 @@ struct Entry {
 TEST_F(LevelSetupTest, EveryEntryResetsThePlayerLoadsTheLevelAndStartsTheTickThread) {
   WriteFlatLevels(3);
   const Entry entries[] = {
-      {"game start", 0, 0, 3, true},      {"level completed", 2, 0, 3, true},
-      {"life lost under the page", 1, 0, 2, true}, {"life lost in play", 1, 1, 2, false},
-      {"next level", 2, 1, 3, false},     {"previous level", 0, 1, 3, false},
+      {"game start", 0, 0, 3, true},
+      {"level completed", 2, 0, 3, true},
+      {"life lost under the page", 1, 0, 2, true},
+      {"life lost in play", 1, 1, 2, false},
+      {"next level", 2, 1, 3, false},
+      {"previous level", 0, 1, 3, false},
   };
   for (const Entry& entry : entries) {
     SCOPED_TRACE(entry.name);
@@ -142,8 +145,16 @@ TEST_F(LevelSetupTest, PresentsAreCountedOverCodes224To229) {
   rows[3] = "abcdefgh.........S.....E.";
   rows[9] = "..c..d..e";
   WriteLevel(0, rows,
-             {{'a', 223}, {'b', 224}, {'c', 225}, {'d', 226}, {'e', 227}, {'f', 228},
-              {'g', 229}, {'h', 230}, {'S', 254}, {'E', 252}});
+             {{'a', 223},
+              {'b', 224},
+              {'c', 225},
+              {'d', 226},
+              {'e', 227},
+              {'f', 228},
+              {'g', 229},
+              {'h', 230},
+              {'S', 254},
+              {'E', 252}});
   StartAGame();
   EXPECT_EQ(presentsLeft, 9);
 }

@@ -30,7 +30,8 @@ using ::testing::Not;
 
 namespace {
 
-constexpr const char* VideoBox = "Flurrix - DirectX Error: You need at least DirectX 7 to run this game";
+constexpr const char* VideoBox =
+    "Flurrix - DirectX Error: You need at least DirectX 7 to run this game";
 constexpr const char* SoundBox = "Flurrix - Sound Error: Sorry cant Initialize Sound System";
 
 // A program folder for one child process, named after the test process that starts it.
@@ -240,11 +241,13 @@ TEST_F(StartUpTest, AnIncompleteSoundLibraryIsReportedAndNeverCalled) {
 }
 
 TEST_F(StartUpTest, ANormalStartReachesTheFirstFrameOfPlay) {
-  EXPECT_EXIT(std::exit(NormalStartReachesFirstFrame()), ExitedWithCode(0),
-              AllOf(HasSubstr("FSOUND_Init(44100, 32, 0)\n"
-                              "FSOUND_Sample_Load(1, 0x8000, " + std::to_string(PresentSound.size) + ")\n"),
-                    HasSubstr("FSOUND_Sample_Load(6, 0x8000, " + std::to_string(SelectSound.size) + ")\n"),
-                    Not(HasSubstr("Error"))));
+  EXPECT_EXIT(
+      std::exit(NormalStartReachesFirstFrame()), ExitedWithCode(0),
+      AllOf(HasSubstr("FSOUND_Init(44100, 32, 0)\n"
+                      "FSOUND_Sample_Load(1, 0x8000, " +
+                      std::to_string(PresentSound.size) + ")\n"),
+            HasSubstr("FSOUND_Sample_Load(6, 0x8000, " + std::to_string(SelectSound.size) + ")\n"),
+            Not(HasSubstr("Error"))));
 }
 
 TEST_F(StartUpTest, ShutDownStopsAndAwaitsARunningTickThread) {

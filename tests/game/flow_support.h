@@ -22,7 +22,9 @@ inline std::vector<std::string> FlatRows() {
 }
 
 // Calls of one function since the fixture installed the fake.
-inline size_t CountCalls(const std::string& function) { return fake_sound::CallsOf(function).size(); }
+inline size_t CountCalls(const std::string& function) {
+  return fake_sound::CallsOf(function).size();
+}
 
 // FSOUND_PlaySound calls as (channel, slot) pairs.
 inline std::vector<std::pair<int, int>> SoundsPlayed() {

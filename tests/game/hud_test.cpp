@@ -1,8 +1,9 @@
 // The frame-rate counter and the five heads-up texts.
+#include "game/hud.h"
+
 #include <gtest/gtest.h>
 
 #include "flow_support.h"
-#include "game/hud.h"
 
 namespace {
 
@@ -43,13 +44,15 @@ TEST_F(HudTest, TheSameSecondOfAnotherMinuteCountsAsTheSameSecond) {
 // Readings handed out one per clock call.
 std::vector<int64_t> readings;
 size_t nextReading = 0;
-int64_t NextReading() { return readings.at(nextReading++); }
+int64_t NextReading() {
+  return readings.at(nextReading++);
+}
 
 TEST_F(HudTest, ASecondThatBeginsBetweenTheTwoReadingsIsNotReported) {
-  readings = {SecondTwenty, SecondTwenty,            // settles on second 20
-              SecondTwenty, SecondTwenty + 1,        // the change falls between the readings
-              SecondTwenty + 1, SecondTwenty + 1,    // counted on
-              SecondTwenty + 2, SecondTwenty + 2};   // one report for both seconds
+  readings = {SecondTwenty,     SecondTwenty,       // settles on second 20
+              SecondTwenty,     SecondTwenty + 1,   // the change falls between the readings
+              SecondTwenty + 1, SecondTwenty + 1,   // counted on
+              SecondTwenty + 2, SecondTwenty + 2};  // one report for both seconds
   nextReading = 0;
   SetFpsClockReader(NextReading);
   EXPECT_EQ(FpsTick(), "0");
@@ -123,7 +126,8 @@ TEST_F(HudTest, TheFiveTextsStandInTheirFontsColoursAndPlaces) {
       StopAndAwaitTickThread();
     }
     lastFps = "57";
-    const std::vector<uint16_t> expected = ExpectedHud("57", c.rate, c.points, c.lifeCount, c.levelNumber);
+    const std::vector<uint16_t> expected =
+        ExpectedHud("57", c.rate, c.points, c.lifeCount, c.levelNumber);
     const std::vector<uint16_t> wrongLevel = ExpectedHud("57", c.rate, c.points, c.lifeCount, "0");
     TestClearBackBuffer(0);
     DrawHud();

@@ -31,10 +31,10 @@ TEST_F(TitleTest, EntryMakesTheTitlePicturesStartsTheSongAndChoosesTheStartItem)
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0].data, TitleMusic.data);
   EXPECT_EQ(loads[0].length, static_cast<int>(TitleMusic.size));
-  EXPECT_EQ(SongCalls(), (std::vector<std::pair<std::string, void*>>{
-                             {"FMUSIC_LoadSongMemory", songHandle},
-                             {"FMUSIC_PlaySong", songHandle},
-                             {"FMUSIC_SetMasterVolume", songHandle}}));
+  EXPECT_EQ(SongCalls(),
+            (std::vector<std::pair<std::string, void*>>{{"FMUSIC_LoadSongMemory", songHandle},
+                                                        {"FMUSIC_PlaySong", songHandle},
+                                                        {"FMUSIC_SetMasterVolume", songHandle}}));
   EXPECT_EQ(fake_sound::CallsOf("FMUSIC_SetMasterVolume")[0].volume, 200);
   menuY = 265;
   menuLatch = 1;
@@ -61,9 +61,8 @@ TEST_F(TitleTest, AHeldKeyMovesTheCursorOnceUntilBothKeysAreUp) {
     size_t sounds;
   };
   const Step steps[] = {
-      {{KeyDown}, 265, 1, 1},       {{KeyDown}, 265, 1, 1},
-      {{KeyDown, KeyUp}, 265, 1, 1}, {{KeyUp}, 265, 1, 1},
-      {{}, 265, 0, 1},              {{KeyUp}, 180, 1, 2},
+      {{KeyDown}, 265, 1, 1}, {{KeyDown}, 265, 1, 1}, {{KeyDown, KeyUp}, 265, 1, 1},
+      {{KeyUp}, 265, 1, 1},   {{}, 265, 0, 1},        {{KeyUp}, 180, 1, 2},
   };
   int frame = 0;
   for (const Step& step : steps) {

@@ -45,10 +45,14 @@ inline Route ReadRoute(const std::string& path) {
       continue;
     }
     for (char key : keys) {
-      if (key == 'L') leg.left = true;
-      else if (key == 'R') leg.right = true;
-      else if (key == 'U') leg.up = true;
-      else if (key != '-') ADD_FAILURE() << path << ":" << number << ": unknown key " << key;
+      if (key == 'L')
+        leg.left = true;
+      else if (key == 'R')
+        leg.right = true;
+      else if (key == 'U')
+        leg.up = true;
+      else if (key != '-')
+        ADD_FAILURE() << path << ":" << number << ": unknown key " << key;
     }
     route.push_back(leg);
   }
@@ -85,7 +89,7 @@ inline void HoldLeg(const RouteLeg& leg) {
 
 // What a route did to its level.
 struct RouteResult {
-  bool completed = false;       // the level index rose through the exit star
+  bool completed = false;  // the level index rose through the exit star
   int32_t presentsLeftAtExit = -1;
   int32_t exitOpenAtExit = 0;
   int framesPlayed = 0;

@@ -23,8 +23,8 @@ Image BackBufferImage() {
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x) {
       const uint16_t v = pixels[y * ScreenWidth + x];
-      image.at(x, y) = Rgb{uint8_t(((v >> 11) & 31) * 255 / 31), uint8_t(((v >> 5) & 63) * 255 / 63),
-                           uint8_t((v & 31) * 255 / 31)};
+      image.at(x, y) = Rgb{uint8_t(((v >> 11) & 31) * 255 / 31),
+                           uint8_t(((v >> 5) & 63) * 255 / 63), uint8_t((v & 31) * 255 / 31)};
     }
   return image;
 }
@@ -39,7 +39,8 @@ TEST_F(LevelTools, Pictures) {
     level = index;
     Set(storyDone, 1);
     game.next = GameStep::SetUpLevel;
-    game.RunFrames(Env("PICTURE_FRAMES", "").empty() ? 2 : std::atoi(Env("PICTURE_FRAMES", "").c_str()));
+    game.RunFrames(
+        Env("PICTURE_FRAMES", "").empty() ? 2 : std::atoi(Env("PICTURE_FRAMES", "").c_str()));
     WritePng(folder + "/level" + std::to_string(index) + ".png", BackBufferImage());
   }
 }
@@ -60,11 +61,13 @@ TEST_F(LevelTools, Trace) {
   const int firstTick = game.ticksRun;
   const RouteResult result = PlayRoute(game, route, [&] {
     const RouteLeg leg = LegAt(route, game.ticksRun - 1 - firstTick);
-    std::printf("f%4d t%4d %c%c%c x%4d y%4d fall%3d jmp%d rdy%d push%3d slide%2d below%3d body%3d left%d lives%d dying%d\n",
-                game.framesRun, game.ticksRun - firstTick, leg.left ? 'L' : '.', leg.right ? 'R' : '.',
-                leg.up ? 'U' : '.', Get(playerX), Get(playerY), Get(fallSpeed), Get(jumping),
-                Get(jumpReady), Get(pushSpeed), Get(slideSpeed), Get(tileBelow), tileBody,
-                presentsLeft, lives, dying);
+    std::printf(
+        "f%4d t%4d %c%c%c x%4d y%4d fall%3d jmp%d rdy%d push%3d slide%2d below%3d body%3d left%d "
+        "lives%d dying%d\n",
+        game.framesRun, game.ticksRun - firstTick, leg.left ? 'L' : '.', leg.right ? 'R' : '.',
+        leg.up ? 'U' : '.', Get(playerX), Get(playerY), Get(fallSpeed), Get(jumping),
+        Get(jumpReady), Get(pushSpeed), Get(slideSpeed), Get(tileBelow), tileBody, presentsLeft,
+        lives, dying);
   });
   std::printf("completed %d presentsLeft %d exitOpen %d frames %d\n", result.completed,
               result.presentsLeftAtExit, result.exitOpenAtExit, result.framesPlayed);

@@ -23,19 +23,31 @@ constexpr int BridgeFirst = 105;  // snow bridges crumble away underfoot and lea
 constexpr int BridgeLast = 112;
 constexpr int HudRow = 0;
 
-std::string LevelFile(int index) { return "dat/Zavid.map" + std::to_string(index); }
+std::string LevelFile(int index) {
+  return "dat/Zavid.map" + std::to_string(index);
+}
 
-int16_t Cell(int col, int row) { return tileMap.tileGrid[size_t(col * (tileMap.mapHeight + 1) + row)]; }
+int16_t Cell(int col, int row) {
+  return tileMap.tileGrid[size_t(col * (tileMap.mapHeight + 1) + row)];
+}
 
-bool Standable(int code) { return code >= StandableFirst && code <= StandableLast; }
+bool Standable(int code) {
+  return code >= StandableFirst && code <= StandableLast;
+}
 
-bool Bridge(int code) { return code >= BridgeFirst && code <= BridgeLast; }
+bool Bridge(int code) {
+  return code >= BridgeFirst && code <= BridgeLast;
+}
 
 // Ground the player stands on but would walk or fall into from the side.
-bool SoftGround(int code) { return Standable(code) && code < WallFirst && !Bridge(code); }
+bool SoftGround(int code) {
+  return Standable(code) && code < WallFirst && !Bridge(code);
+}
 
 // A cell the player can stand in beside ground: no ground there, or a bridge that will vanish.
-bool Open(int code) { return !Standable(code) || Bridge(code); }
+bool Open(int code) {
+  return !Standable(code) || Bridge(code);
+}
 
 // Codes that matter to play: presents, dishes, deadly tiles, the start and the exit place.
 bool Essential(int code) {
@@ -64,15 +76,18 @@ TEST_P(LevelFileTest, ReadsBackAsAPlayableScreen) {
   const std::string start = FindTile(StartTile);
   const int startCol = TileRefColumn(start), startRow = TileRefRow(start);
   ASSERT_LT(startRow + 1, MapRows);
-  EXPECT_TRUE(Standable(Cell(startCol, startRow + 1))) << "under the start: " << Cell(startCol, startRow + 1);
+  EXPECT_TRUE(Standable(Cell(startCol, startRow + 1)))
+      << "under the start: " << Cell(startCol, startRow + 1);
   // The exit star is touched with the body, so the exit place is a cell to walk into on ground.
   const std::string exitPlace = FindTile(ExitPlaceTile);
   const int exitCol = TileRefColumn(exitPlace), exitRow = TileRefRow(exitPlace);
   EXPECT_GT(exitRow, HudRow);
   ASSERT_LT(exitRow + 1, MapRows);
-  EXPECT_TRUE(Standable(Cell(exitCol, exitRow + 1))) << "under the exit place: " << Cell(exitCol, exitRow + 1);
+  EXPECT_TRUE(Standable(Cell(exitCol, exitRow + 1)))
+      << "under the exit place: " << Cell(exitCol, exitRow + 1);
   for (int col = 0; col < MapColumns; ++col)
-    EXPECT_FALSE(Essential(Cell(col, HudRow))) << "row 0 is under the heads-up texts, column " << col;
+    EXPECT_FALSE(Essential(Cell(col, HudRow)))
+        << "row 0 is under the heads-up texts, column " << col;
 }
 
 // The classes the face rule works with, at the edges of their ranges.
@@ -81,9 +96,10 @@ TEST(GroundFaceClasses, SoftGroundAndOpenCellsAtTheEdgesOfTheirRanges) {
     int code;
     bool soft, open;
   };
-  const Case cases[] = {{0, false, true},     {96, false, true},   {97, true, false},  {104, true, false},
-                        {105, false, true},   {112, false, true},  {113, true, false}, {144, true, false},
-                        {145, false, false},  {192, false, false}, {193, false, true}, {229, false, true}};
+  const Case cases[] = {{0, false, true},    {96, false, true},  {97, true, false},
+                        {104, true, false},  {105, false, true}, {112, false, true},
+                        {113, true, false},  {144, true, false}, {145, false, false},
+                        {192, false, false}, {193, false, true}, {229, false, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(SoftGround(c.code), c.soft) << c.code;
     EXPECT_EQ(Open(c.code), c.open) << c.code;
@@ -154,7 +170,8 @@ TEST_P(LevelRouteTest, RouteCollectsEveryPresentAndLeavesThroughTheExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRouteTest,
-                         ::testing::Combine(::testing::Range(0, LevelCount), ::testing::Values(60, 75, 144),
+                         ::testing::Combine(::testing::Range(0, LevelCount),
+                                            ::testing::Values(60, 75, 144),
                                             ::testing::Range(0, Phases)),
                          [](const auto& info) {
                            return "Level" + std::to_string(std::get<0>(info.param)) + "At" +
@@ -187,14 +204,16 @@ TEST_F(WholeGameTest, TitleThroughAllTenLevelsAndBackToTheTitle) {
   EXPECT_EQ(game.next, GameStep::TitleEntry);
   EXPECT_EQ(highestLevel, LevelAfterLast);
   EXPECT_EQ(lives, StartingLives);
-  EXPECT_EQ(score, 10 * [] {
-    int presents = 0;
-    for (int index = 0; index < LevelCount; ++index) {
-      LoadMap(LevelFile(index));
-      for (int16_t code = FirstPresent; code <= LastPresent; ++code) presents += CountTiles(code);
-    }
-    return presents;
-  }());
+  EXPECT_EQ(
+      score, 10 * [] {
+        int presents = 0;
+        for (int index = 0; index < LevelCount; ++index) {
+          LoadMap(LevelFile(index));
+          for (int16_t code = FirstPresent; code <= LastPresent; ++code)
+            presents += CountTiles(code);
+        }
+        return presents;
+      }());
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ void UseTestSheet(int width, int height) {
 }
 
 // The sheet cell of code n on the 512-wide sheet with 32-pixel tiles.
-uint16_t CodeColour(int n) { return CellColour((n - 1) % 16, (n - 1) / 16); }
+uint16_t CodeColour(int n) {
+  return CellColour((n - 1) % 16, (n - 1) / 16);
+}
 
 // The 32 x 32 square at (x, y) shows `colour` at its corners and `marker` at the marker pixel.
 void ExpectTileAt(int x, int y, uint16_t colour, uint16_t marker) {
@@ -105,9 +107,7 @@ TEST_F(DrawingTest, DrawTileCutsTheCellOfEachCodeOnTheBuiltInSizedSheet) {
 TEST_F(DrawingTest, SheetWhoseWidthIsNoMultipleOfTheTile) {
   UseTestSheet(500, 512);
   ASSERT_TRUE(LoadMapOf(1, 1, [](int, int) { return 0; }));
-  const struct {
-    int code, col, row;
-  } cases[] = {{31, 15, 1}, {15, 14, 0}, {16, 0, 1}, {1, 0, 0}};
+  const struct { int code, col, row; } cases[] = {{31, 15, 1}, {15, 14, 0}, {16, 0, 1}, {1, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     TestClearBackBuffer(Background);
@@ -140,10 +140,13 @@ TEST_F(DrawingTest, NothingDrawnWithoutASheetCell) {
     DrawMap(100, 300, 0, 0, 3, 1);
   }
   for (int y = 0; y < ScreenHeight; y += 3)
-    for (int x = 0; x < ScreenWidth; x += 3) ASSERT_EQ(TestPixel(x, y), Background) << x << "," << y;
+    for (int x = 0; x < ScreenWidth; x += 3)
+      ASSERT_EQ(TestPixel(x, y), Background) << x << "," << y;
 }
 
-int MapCode(int c, int r) { return 2 + (c * 7 + r * 11) % 254; }
+int MapCode(int c, int r) {
+  return 2 + (c * 7 + r * 11) % 254;
+}
 
 TEST_F(DrawingTest, GameWindowOnASmallMapStopsAtItsExtraColumnAndRow) {
   ASSERT_TRUE(LoadMapOf(10, 8, MapCode));
@@ -164,7 +167,8 @@ TEST_F(DrawingTest, GameWindowOnASmallMapStopsAtItsExtraColumnAndRow) {
 TEST_F(DrawingTest, NegativeFirstRowDropsRowsAndNegativeFirstColumnShifts) {
   ASSERT_TRUE(LoadMapOf(27, 21, MapCode));
   DrawMap(0, 0, 0, -2, 25, 19);  // rows 0 to 17, row 0 at y 0
-  for (int r = 0; r <= 17; ++r) ExpectTileAt(Tile * 3, Tile * r, CodeColour(MapCode(3, r)), Background);
+  for (int r = 0; r <= 17; ++r)
+    ExpectTileAt(Tile * 3, Tile * r, CodeColour(MapCode(3, r)), Background);
   ExpectEmptyAt(Tile * 3, Tile * 18);
 
   TestClearBackBuffer(Background);

@@ -77,7 +77,9 @@ TEST_F(InfoTest, ShowMapInfoShowsTheTextAsAnInformationBox) {
 }
 
 TEST_F(InfoTest, MapCornerReadsPixelsNotCells) {
-  ASSERT_TRUE(LoadMapOf(12, 12, [](int c, int r) { return c == 0 && r == 0 ? 5 : c == 1 && r == 0 ? 7 : 9; }));
+  ASSERT_TRUE(LoadMapOf(12, 12, [](int c, int r) {
+    return c == 0 && r == 0 ? 5 : c == 1 && r == 0 ? 7 : 9;
+  }));
   std::string line = "5, 7, 7, 7, 7, 7, 7, 7, 7, 7, \r";
   std::string expected;
   for (int i = 0; i < 10; ++i) expected += line;
@@ -96,7 +98,8 @@ TEST_F(InfoTest, MapCornerWithSmallTilesAndBeforeAnyLoad) {
   EXPECT_EQ(MapCornerText(), zeros);
 
   // With 4-pixel tiles px 1 to 3 read column 1, 4 to 7 column 2, 8 and 9 column 3.
-  ASSERT_TRUE(LoadMapOf(5, 3, [](int c, int r) { return 10 * r + c + 1; }, 4));
+  ASSERT_TRUE(LoadMapOf(
+      5, 3, [](int c, int r) { return 10 * r + c + 1; }, 4));
   const std::string row0 = "1, 2, 2, 2, 3, 3, 3, 3, 4, 4, \r";
   const std::string row1 = "11, 12, 12, 12, 13, 13, 13, 13, 14, 14, \r";
   const std::string row2 = "21, 22, 22, 22, 23, 23, 23, 23, 24, 24, \r";

@@ -51,44 +51,52 @@ std::vector<HeaderCase> HeaderCases() {
       {"zero bytes left out of the fixed texts",
        With([](RawHeader& h) {
          h.id = std::string("A\0B", 3);
-         h.version = std::string("\0" "12\0", 4);
-       }).Bytes() + sixTiles,
+         h.version = std::string(
+             "\0"
+             "12\0",
+             4);
+       }).Bytes() +
+           sixTiles,
        "AB", "12", 32, 3, 2, 0, "tiles.png", "Name", "Author"},
       {"blank-padded name keeps its blanks",
        With([](RawHeader& h) { h.name = "Level 1             "; }).Bytes() + sixTiles, "PLT",
        "0100", 32, 3, 2, 0, "tiles.png", "Level 1             ", "Author"},
-      {"zero-padded name", With([](RawHeader& h) { h.name = ZeroPadded("Level 1", 20); }).Bytes() +
-                               sixTiles,
-       "PLT", "0100", 32, 3, 2, 0, "tiles.png", "Level 1", "Author"},
+      {"zero-padded name",
+       With([](RawHeader& h) { h.name = ZeroPadded("Level 1", 20); }).Bytes() + sixTiles, "PLT",
+       "0100", 32, 3, 2, 0, "tiles.png", "Level 1", "Author"},
       {"CR kept in the tileset name",
        With([](RawHeader& h) { h.tileset = "tiles.png\r\n"; }).Bytes() + sixTiles, "PLT", "0100",
        32, 3, 2, 0, "tiles.png\r", "Name", "Author"},
-      {"tile size 0xE0 is signed", With([](RawHeader& h) { h.tileSize = "\xE0"; }).Bytes() + sixTiles,
-       "PLT", "0100", -32, 3, 2, 0, "tiles.png", "Name", "Author"},
-      {"item-layer flag 0xFF is signed", With([](RawHeader& h) { h.flag = "\xFF"; }).Bytes() + sixTiles,
-       "PLT", "0100", 32, 3, 2, -1, "tiles.png", "Name", "Author"},
-      {"width 0 reads no tiles whatever the height",
-       With([](RawHeader& h) {
-         h.width = "0\r";
-         h.height = "5\n";
-       }).Bytes(),
+      {"tile size 0xE0 is signed",
+       With([](RawHeader& h) { h.tileSize = "\xE0"; }).Bytes() + sixTiles, "PLT", "0100", -32, 3, 2,
+       0, "tiles.png", "Name", "Author"},
+      {"item-layer flag 0xFF is signed",
+       With([](RawHeader& h) { h.flag = "\xFF"; }).Bytes() + sixTiles, "PLT", "0100", 32, 3, 2, -1,
+       "tiles.png", "Name", "Author"},
+      {"width 0 reads no tiles whatever the height", With([](RawHeader& h) {
+                                                       h.width = "0\r";
+                                                       h.height = "5\n";
+                                                     }).Bytes(),
        "PLT", "0100", 32, 0, 5, 0, "tiles.png", "Name", "Author"},
-      {"digits end at the first other byte", With([](RawHeader& h) { h.width = "3x9\r"; }).Bytes() + sixTiles,
-       "PLT", "0100", 32, 3, 2, 0, "tiles.png", "Name", "Author"},
-      {"plus sign before the height", With([](RawHeader& h) { h.height = "+2\n"; }).Bytes() + sixTiles,
-       "PLT", "0100", 32, 3, 2, 0, "tiles.png", "Name", "Author"},
+      {"digits end at the first other byte",
+       With([](RawHeader& h) { h.width = "3x9\r"; }).Bytes() + sixTiles, "PLT", "0100", 32, 3, 2, 0,
+       "tiles.png", "Name", "Author"},
+      {"plus sign before the height",
+       With([](RawHeader& h) { h.height = "+2\n"; }).Bytes() + sixTiles, "PLT", "0100", 32, 3, 2, 0,
+       "tiles.png", "Name", "Author"},
       // Only a CR ends the width and only an LF the height; the other is one more byte of it.
       {"LF inside the width, CR inside the height",
        With([](RawHeader& h) {
          h.width = "3\n9\r";
          h.height = "2\r7\n";
-       }).Bytes() + sixTiles,
+       }).Bytes() +
+           sixTiles,
        "PLT", "0100", 32, 3, 2, 0, "tiles.png", "Name", "Author"},
       // The LF right after the width's CR ends the height: its digits become the flag and the
       // start of the tileset name, and the rest of the file is read shifted.
-      {"CR LF after the width", std::string("PLT0100\x20") + "3\r\n" + "19\n" + '\0' + "tiles.png\n" +
-                                    std::string(2, '\0') + ZeroPadded("Name", 20) +
-                                    ZeroPadded("Author", 20) + ZeroPadded("Comment", 20),
+      {"CR LF after the width",
+       std::string("PLT0100\x20") + "3\r\n" + "19\n" + '\0' + "tiles.png\n" + std::string(2, '\0') +
+           ZeroPadded("Name", 20) + ZeroPadded("Author", 20) + ZeroPadded("Comment", 20),
        "PLT", "0100", 32, 3, 0, '1', "9", std::string("iles.png\n") + "Name", "Author"},
   };
 }
@@ -132,8 +140,9 @@ TEST_F(LoaderTest, MapsBeyond32767ColumnsOrRowsAreRead) {
   };
   for (const Case& c : {Case{40000, 2, 39999, 1}, Case{1, 40000, 0, 39999}}) {
     SCOPED_TRACE(c.width);
-    ASSERT_TRUE(LoadMapOf(c.width, c.height,
-                          [&c](int col, int row) { return col == c.col && row == c.row ? 77 : 5; }));
+    ASSERT_TRUE(LoadMapOf(c.width, c.height, [&c](int col, int row) {
+      return col == c.col && row == c.row ? 77 : 5;
+    }));
     EXPECT_EQ(tileMap.mapWidth, c.width);
     EXPECT_EQ(tileMap.mapHeight, c.height);
     ASSERT_EQ(tileMap.tileGrid.size(), size_t(c.width + 1) * size_t(c.height + 1));
@@ -243,7 +252,10 @@ std::vector<BrokenCase> BrokenCases() {
       {"empty file", "", "ends in the editor id"},
       {"ends in the editor version", "PLT01", "ends in the editor version"},
       {"ends before the tile size", "PLT0100", "ends in the tile size"},
-      {"width without CR", "PLT0100\x20" "25", "width has no CR"},
+      {"width without CR",
+       "PLT0100\x20"
+       "25",
+       "width has no CR"},
       {"height without LF", header.substr(0, widthEnd) + "19\r", "height has no LF"},
       {"ends before the flag", header.substr(0, heightEnd), "ends in the item-layer flag"},
       {"tileset name without LF", header.substr(0, heightEnd + 1) + "tiles.png\r",
@@ -254,7 +266,8 @@ std::vector<BrokenCase> BrokenCases() {
       {"ends in the comment", header.substr(0, header.size() - 1), "ends in the comment"},
       {"negative width", With([](RawHeader& h) { h.width = "-3\r"; }).Bytes() + std::string(6, 1),
        "width -3 is outside"},
-      {"negative height", With([](RawHeader& h) { h.height = "-1\n"; }).Bytes(), "height -1 is outside"},
+      {"negative height", With([](RawHeader& h) { h.height = "-1\n"; }).Bytes(),
+       "height -1 is outside"},
       {"wide map without its tiles", With([](RawHeader& h) { h.width = "32768\r"; }).Bytes(),
        "need 65536 bytes but the file holds 0"},
       {"height saturated without its tiles",
@@ -266,7 +279,8 @@ std::vector<BrokenCase> BrokenCases() {
        With([](RawHeader& h) {
          h.width = "32767\r";
          h.height = "32767\n";
-       }).Bytes() + std::string(10, 7),
+       }).Bytes() +
+           std::string(10, 7),
        "need 1073676289 bytes but the file holds 10"},
   };
 }

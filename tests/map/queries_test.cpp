@@ -10,7 +10,9 @@ constexpr int Width = 8;
 constexpr int Height = 6;
 
 // Every cell of the test map holds a distinct non-zero code.
-int CodeOf(int c, int r) { return 1 + c + 10 * r; }
+int CodeOf(int c, int r) {
+  return 1 + c + 10 * r;
+}
 
 class QueriesTest : public MapFileTest {
  protected:
@@ -27,17 +29,17 @@ struct ProbeCase {
 
 TEST_F(QueriesTest, GetTileAtMapsPixelsToCells) {
   const ProbeCase cases[] = {
-      {0, 0, 0, 0, 0, 0},        {-20, 0, 0, 0, 0, 0},      {-32768, 5, 0, 0, 0, 0},
-      {1, 0, 0, 0, 1, 0},        {31, 0, 0, 0, 1, 0},       {32, 0, 0, 0, 2, 0},
-      {63, 0, 0, 0, 2, 0},       {64, 0, 0, 0, 3, 0},       {0, 31, 0, 0, 0, 0},
-      {0, -1, 0, 0, 0, 0},       {0, -31, 0, 0, 0, 0},      {0, 32, 0, 0, 0, 1},
-      {0, -32, 0, 0, -1, -1},    {40, 40, 2, -1, 4, 0},     {0, 0, 3, 2, 3, 2},
-      {0, 0, -1, 0, -1, -1},     {0, 0, 65537, 0, 1, 0},    {0, 0, 0, -65536 + 2, 0, 2},
-      {32 * 6 + 1, 0, 0, 0, 7, 0},    // the last column of the file
-      {32 * 7, 0, 0, 0, -1, -1},      // column 8: the extra column, which holds 0
-      {32 * 8, 0, 0, 0, -1, -1},      // column 9: outside
-      {0, 32 * 6, 0, 0, -1, -1},      // the extra row
-      {0, 32 * 7, 0, 0, -1, -1},      // below the map
+      {0, 0, 0, 0, 0, 0},           {-20, 0, 0, 0, 0, 0},   {-32768, 5, 0, 0, 0, 0},
+      {1, 0, 0, 0, 1, 0},           {31, 0, 0, 0, 1, 0},    {32, 0, 0, 0, 2, 0},
+      {63, 0, 0, 0, 2, 0},          {64, 0, 0, 0, 3, 0},    {0, 31, 0, 0, 0, 0},
+      {0, -1, 0, 0, 0, 0},          {0, -31, 0, 0, 0, 0},   {0, 32, 0, 0, 0, 1},
+      {0, -32, 0, 0, -1, -1},       {40, 40, 2, -1, 4, 0},  {0, 0, 3, 2, 3, 2},
+      {0, 0, -1, 0, -1, -1},        {0, 0, 65537, 0, 1, 0}, {0, 0, 0, -65536 + 2, 0, 2},
+      {32 * 6 + 1, 0, 0, 0, 7, 0},  // the last column of the file
+      {32 * 7, 0, 0, 0, -1, -1},    // column 8: the extra column, which holds 0
+      {32 * 8, 0, 0, 0, -1, -1},    // column 9: outside
+      {0, 32 * 6, 0, 0, -1, -1},    // the extra row
+      {0, 32 * 7, 0, 0, -1, -1},    // below the map
       {32767, 32767, 0, 0, -1, -1},
   };
   for (const ProbeCase& c : cases) {
@@ -79,12 +81,16 @@ struct EditCase {
 
 TEST_F(QueriesTest, SetTileWritesOneRowDownAndDropsOutside) {
   const EditCase cases[] = {
-      {3, 4, 229, 3, 5},  {2, -1, 7, 2, 0},        {0, 0, -5, 0, 1},
-      {Width, 1, 300, Width, 2},                   // the extra column is in the grid
-      {4, Height - 1, 12, 4, Height},              // so is the extra row
-      {4, Height, 12, -1, -1},                     // below the extra row
-      {-1, 0, 12, -1, -1},        {Width + 1, 0, 12, -1, -1},
-      {0, -2, 12, -1, -1},        {0, 32767, 12, -1, -1},  // row + 1 wraps to -32768
+      {3, 4, 229, 3, 5},
+      {2, -1, 7, 2, 0},
+      {0, 0, -5, 0, 1},
+      {Width, 1, 300, Width, 2},       // the extra column is in the grid
+      {4, Height - 1, 12, 4, Height},  // so is the extra row
+      {4, Height, 12, -1, -1},         // below the extra row
+      {-1, 0, 12, -1, -1},
+      {Width + 1, 0, 12, -1, -1},
+      {0, -2, 12, -1, -1},
+      {0, 32767, 12, -1, -1},  // row + 1 wraps to -32768
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
@@ -118,10 +124,8 @@ struct FindCase {
 
 TEST_F(QueriesTest, FindTileGivesTheTopmostThenLeftmostCell) {
   const FindCase cases[] = {
-      {{{5, 2}, {3, 4}}, "5,2"},
-      {{{5, 2}, {3, 2}}, "3,2"},
-      {{{0, 0}, {1, 0}}, "0,0"},
-      {{}, "0"},
+      {{{5, 2}, {3, 4}}, "5,2"},     {{{5, 2}, {3, 2}}, "3,2"},
+      {{{0, 0}, {1, 0}}, "0,0"},     {{}, "0"},
       {{{Width, Height}}, "8,6"},  // the extra corner is scanned too
       {{{Width, 1}, {0, 2}}, "8,1"},
   };
@@ -144,7 +148,7 @@ TEST(TileRefTest, ColumnAndRowOfReferenceTexts) {
   const struct {
     const char* ref;
     int col, row;
-  } cases[] = {{"5,2", 5, 2}, {"0,0", 0, 0}, {"0", 0, 0}, {"12,7", 12, 7},
+  } cases[] = {{"5,2", 5, 2}, {"0,0", 0, 0},     {"0", 0, 0},        {"12,7", 12, 7},
                {"", 0, 0},    {"-3,40", -3, 40}, {"24,18,9", 24, 18}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ref);

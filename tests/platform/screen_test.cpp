@@ -89,14 +89,14 @@ struct FitCase {
 
 TEST(LetterboxTest, ThePictureFitsCentredWithItsAspectKeptOnEveryShape) {
   const FitCase cases[] = {
-      {800, 600, {0, 0, 800, 600}},         // the picture's own size
-      {1024, 768, {0, 0, 1024, 768}},       // 4:3
-      {1280, 720, {160, 0, 960, 720}},      // 16:9
-      {1920, 1200, {160, 0, 1600, 1200}},   // 16:10
-      {1280, 1024, {0, 32, 1280, 960}},     // 5:4
-      {768, 1024, {0, 224, 768, 576}},      // portrait
-      {1366, 768, {171, 0, 1024, 768}},     // an odd band width
-      {640, 480, {0, 0, 640, 480}},         // smaller than the picture
+      {800, 600, {0, 0, 800, 600}},        // the picture's own size
+      {1024, 768, {0, 0, 1024, 768}},      // 4:3
+      {1280, 720, {160, 0, 960, 720}},     // 16:9
+      {1920, 1200, {160, 0, 1600, 1200}},  // 16:10
+      {1280, 1024, {0, 32, 1280, 960}},    // 5:4
+      {768, 1024, {0, 224, 768, 576}},     // portrait
+      {1366, 768, {171, 0, 1024, 768}},    // an odd band width
+      {640, 480, {0, 0, 640, 480}},        // smaller than the picture
       {0, 768, {0, 0, 0, 0}},
       {1024, 0, {0, 0, 0, 0}},
   };
@@ -129,8 +129,8 @@ TEST(PresenterChoiceTest, OnlyAGpuRendererOrAVisibleDriverCounts) {
 // What the window shows, read back from its surface (SDL's dummy driver keeps it in memory).
 class WindowPictureTest : public PresentTest {
  protected:
-  static constexpr uint16_t Quadrant[4] = {Rgb565(248, 0, 0), Rgb565(0, 252, 0),
-                                           Rgb565(0, 0, 248), Rgb565(248, 252, 248)};
+  static constexpr uint16_t Quadrant[4] = {Rgb565(248, 0, 0), Rgb565(0, 252, 0), Rgb565(0, 0, 248),
+                                           Rgb565(248, 252, 248)};
 
   // Four quadrants in four colours: a crop, an offset or a stretch moves their borders.
   static void DrawQuadrants() {
@@ -161,7 +161,9 @@ class WindowPictureTest : public PresentTest {
   // The window's format widens RGB565 in its own way.
   static bool Near(uint32_t shown, uint32_t wanted) {
     for (int shift = 0; shift <= 16; shift += 8) {
-      if (std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((wanted >> shift) & 0xFF)) > 8) return false;
+      if (std::abs(static_cast<int>((shown >> shift) & 0xFF) -
+                   static_cast<int>((wanted >> shift) & 0xFF)) > 8)
+        return false;
     }
     return true;
   }
@@ -173,7 +175,8 @@ class WindowPictureTest : public PresentTest {
     ASSERT_EQ(surface->w, windowWidth);
     ASSERT_EQ(surface->h, windowHeight);
     const SDL_Rect used = ScreenLetterbox();
-    ASSERT_TRUE(SDL_RectEquals(&used, &box)) << used.x << "," << used.y << " " << used.w << " x " << used.h;
+    ASSERT_TRUE(SDL_RectEquals(&used, &box))
+        << used.x << "," << used.y << " " << used.w << " x " << used.h;
     const int left = box.x, top = box.y, right = box.x + box.w - 1, bottom = box.y + box.h - 1;
     const int midX = box.x + box.w / 2, midY = box.y + box.h / 2;
     EXPECT_PRED2(Near, Shown(left, top), Wide(Quadrant[0]));
@@ -184,10 +187,18 @@ class WindowPictureTest : public PresentTest {
     EXPECT_PRED2(Near, Shown(midX - 2, midY + 1), Wide(Quadrant[2]));
     EXPECT_PRED2(Near, Shown(right, bottom), Wide(Quadrant[3]));
     EXPECT_PRED2(Near, Shown(midX + 1, midY + 1), Wide(Quadrant[3]));
-    if (left > 0) { EXPECT_EQ(Shown(left - 1, midY), 0u); }
-    if (right + 1 < windowWidth) { EXPECT_EQ(Shown(right + 1, midY), 0u); }
-    if (top > 0) { EXPECT_EQ(Shown(midX, top - 1), 0u); }
-    if (bottom + 1 < windowHeight) { EXPECT_EQ(Shown(midX, bottom + 1), 0u); }
+    if (left > 0) {
+      EXPECT_EQ(Shown(left - 1, midY), 0u);
+    }
+    if (right + 1 < windowWidth) {
+      EXPECT_EQ(Shown(right + 1, midY), 0u);
+    }
+    if (top > 0) {
+      EXPECT_EQ(Shown(midX, top - 1), 0u);
+    }
+    if (bottom + 1 < windowHeight) {
+      EXPECT_EQ(Shown(midX, bottom + 1), 0u);
+    }
     EXPECT_PRED2(Near, Shown(0, 0), box.x > 0 || box.y > 0 ? 0u : Wide(Quadrant[0]));
   }
 };
@@ -215,7 +226,9 @@ TEST_F(WindowPictureTest, ANewWindowSizeRefitsThePictureAndADisplayChangeTheWind
   const struct {
     int w, h;
     SDL_Rect picture;
-  } sizes[] = {{1280, 720, {160, 0, 960, 720}}, {1280, 1024, {0, 32, 1280, 960}}, {600, 800, {0, 175, 600, 450}}};
+  } sizes[] = {{1280, 720, {160, 0, 960, 720}},
+               {1280, 1024, {0, 32, 1280, 960}},
+               {600, 800, {0, 175, 600, 450}}};
   for (const auto& size : sizes) {
     SDL_SetWindowSize(ScreenWindow(), size.w, size.h);
     PresentFrame();

@@ -5,7 +5,9 @@
 
 namespace {
 
-void Put(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void Put(Bytes& out, const std::string& text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 void PutLe(Bytes& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -13,7 +15,9 @@ void PutBe16(Bytes& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value >> 8));
   out.push_back(static_cast<uint8_t>(value));
 }
-void PutZeros(Bytes& out, std::size_t count) { out.insert(out.end(), count, 0); }
+void PutZeros(Bytes& out, std::size_t count) {
+  out.insert(out.end(), count, 0);
+}
 void PutPadded(Bytes& out, const std::string& text, std::size_t width) {
   Put(out, text.substr(0, width));
   PutZeros(out, width - std::min(width, text.size()));
@@ -42,8 +46,10 @@ Bytes BuildWav(int rate, int bitsPerSample, int frames) {
   PutLe(out, dataBytes, 4);
   for (int i = 0; i < frames; ++i) {
     const bool high = (i / SquareHalf) % 2 == 0;
-    if (bytesPerSample == 1) out.push_back(high ? 0xC0 : 0x40);
-    else PutLe(out, static_cast<uint16_t>(high ? 8000 : -8000), 2);
+    if (bytesPerSample == 1)
+      out.push_back(high ? 0xC0 : 0x40);
+    else
+      PutLe(out, static_cast<uint16_t>(high ? 8000 : -8000), 2);
   }
   return out;
 }
@@ -56,9 +62,9 @@ Bytes BuildMod() {
   for (int sample = 1; sample <= 31; ++sample) {
     PutPadded(out, sample == 1 ? "square" : "", 22);
     PutBe16(out, sample == 1 ? SampleWords : 0);
-    out.push_back(0);                       // finetune
-    out.push_back(sample == 1 ? 64 : 0);    // volume
-    PutBe16(out, 0);                        // loop start
+    out.push_back(0);                             // finetune
+    out.push_back(sample == 1 ? 64 : 0);          // volume
+    PutBe16(out, 0);                              // loop start
     PutBe16(out, sample == 1 ? SampleWords : 1);  // loop length: the square wave repeats
   }
   out.push_back(1);    // song length

@@ -15,7 +15,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-const std::string outputFile = (fs::temp_directory_path() / ("flurrix_mix_" + std::to_string(getpid()) + ".raw")).string();
+const std::string outputFile =
+    (fs::temp_directory_path() / ("flurrix_mix_" + std::to_string(getpid()) + ".raw")).string();
 const bool diskAudio = setenv("SDL_AUDIODRIVER", "disk", 1) == 0 &&
                        setenv("SDL_DISKAUDIOFILE", outputFile.c_str(), 1) == 0 &&
                        setenv("SDL_DISKAUDIODELAY", "1", 1) == 0;
@@ -37,7 +38,8 @@ class RenderTest : public ::testing::Test {
   // Waits for another stretch of output and returns where it began.
   std::uintmax_t NextStretch() {
     const std::uintmax_t start = fs::file_size(outputFile);
-    for (int step = 0; step < PatienceSteps && fs::file_size(outputFile) < start + 2 * StretchBytes; ++step)
+    for (int step = 0; step < PatienceSteps && fs::file_size(outputFile) < start + 2 * StretchBytes;
+         ++step)
       SleepMilliseconds(5);
     return start + StretchBytes / 2;  // past what the mixer may have buffered before
   }
@@ -45,7 +47,8 @@ class RenderTest : public ::testing::Test {
     std::ifstream in(outputFile, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
     std::vector<int16_t> samples(StretchBytes / 4);
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * 2));
     int64_t sum = 0;
     for (int16_t s : samples) sum += s < 0 ? -s : s;
     return sum;
@@ -54,7 +57,8 @@ class RenderTest : public ::testing::Test {
 
 TEST_F(RenderTest, PlayingSongIsHeardScaledByVolumeAndSilentWhenStopped) {
   const Bytes mod = BuildMod();
-  const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(mod.data(), static_cast<int>(mod.size()));
+  const SongHandle song =
+      soundLibrary.FMUSIC_LoadSongMemory(mod.data(), static_cast<int>(mod.size()));
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(LoudnessFrom(NextStretch()), 0);
   ASSERT_EQ(soundLibrary.FMUSIC_PlaySong(song), 1);

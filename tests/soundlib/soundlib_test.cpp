@@ -21,8 +21,9 @@ constexpr int TitleChannel = 8;
 
 bool NothingBound() {
   const SoundLibrary& l = soundLibrary;
-  return !l.FSOUND_Init && !l.FSOUND_Sample_Load && !l.FSOUND_PlaySound && !l.FMUSIC_LoadSongMemory &&
-         !l.FMUSIC_PlaySong && !l.FMUSIC_SetMasterVolume && !l.FMUSIC_StopSong;
+  return !l.FSOUND_Init && !l.FSOUND_Sample_Load && !l.FSOUND_PlaySound &&
+         !l.FMUSIC_LoadSongMemory && !l.FMUSIC_PlaySong && !l.FMUSIC_SetMasterVolume &&
+         !l.FMUSIC_StopSong;
 }
 
 bool EverythingBound() {
@@ -50,8 +51,8 @@ TEST_F(SoundLibraryTest, LoadsFromTheProgramFolderWithAllSevenNames) {
 TEST_F(SoundLibraryTest, WavSamplesLoadFromMemoryAndPlay) {
   const Bytes shapes[] = {BuildWav(8000, 16, 800), BuildWav(44100, 8, 4410)};
   for (const Bytes& wav : shapes) {
-    const SampleHandle sample =
-        soundLibrary.FSOUND_Sample_Load(1, wav.data(), SampleFromMemory, static_cast<int>(wav.size()));
+    const SampleHandle sample = soundLibrary.FSOUND_Sample_Load(1, wav.data(), SampleFromMemory,
+                                                                static_cast<int>(wav.size()));
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(soundLibrary.FSOUND_PlaySound(TitleChannel, sample), TitleChannel);
     const int free = soundLibrary.FSOUND_PlaySound(AnyFreeChannel, sample);
@@ -65,12 +66,13 @@ TEST_F(SoundLibraryTest, BadSamplesAndChannelsAreRefusedHarmlessly) {
   const Bytes wav = BuildWav(8000, 16, 100);
   const Bytes garbage(200, 0x5A);
   EXPECT_EQ(soundLibrary.FSOUND_Sample_Load(2, garbage.data(), SampleFromMemory, 200), nullptr);
-  EXPECT_EQ(soundLibrary.FSOUND_Sample_Load(2, wav.data(), SampleFromMemory, 20), nullptr);  // cut short
+  EXPECT_EQ(soundLibrary.FSOUND_Sample_Load(2, wav.data(), SampleFromMemory, 20),
+            nullptr);  // cut short
   EXPECT_EQ(soundLibrary.FSOUND_Sample_Load(2, nullptr, SampleFromMemory, 100), nullptr);
   EXPECT_EQ(soundLibrary.FSOUND_PlaySound(TitleChannel, nullptr), -1);
   EXPECT_EQ(soundLibrary.FSOUND_PlaySound(AnyFreeChannel, nullptr), -1);
-  const SampleHandle sample =
-      soundLibrary.FSOUND_Sample_Load(3, wav.data(), SampleFromMemory, static_cast<int>(wav.size()));
+  const SampleHandle sample = soundLibrary.FSOUND_Sample_Load(3, wav.data(), SampleFromMemory,
+                                                              static_cast<int>(wav.size()));
   ASSERT_NE(sample, nullptr);
   EXPECT_EQ(soundLibrary.FSOUND_PlaySound(MaxChannels, sample), -1);
   EXPECT_EQ(soundLibrary.FSOUND_PlaySound(-2, sample), -1);
@@ -81,7 +83,8 @@ TEST_F(SoundLibraryTest, BadSamplesAndChannelsAreRefusedHarmlessly) {
 TEST_F(SoundLibraryTest, ModAndXmSongsLoadPlayAndStop) {
   const Bytes modules[] = {BuildMod(), BuildXm()};
   for (const Bytes& module : modules) {
-    const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(module.data(), static_cast<int>(module.size()));
+    const SongHandle song =
+        soundLibrary.FMUSIC_LoadSongMemory(module.data(), static_cast<int>(module.size()));
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(soundLibrary.FMUSIC_PlaySong(song), 1);
     EXPECT_EQ(soundLibrary.FMUSIC_SetMasterVolume(song, 200), 1);
@@ -92,7 +95,8 @@ TEST_F(SoundLibraryTest, ModAndXmSongsLoadPlayAndStop) {
 
 TEST_F(SoundLibraryTest, GarbageIsNotAModuleAndNullSongsAreHarmless) {
   const Bytes garbage(4096, 0x33);
-  EXPECT_EQ(soundLibrary.FMUSIC_LoadSongMemory(garbage.data(), static_cast<int>(garbage.size())), nullptr);
+  EXPECT_EQ(soundLibrary.FMUSIC_LoadSongMemory(garbage.data(), static_cast<int>(garbage.size())),
+            nullptr);
   EXPECT_EQ(soundLibrary.FMUSIC_LoadSongMemory(nullptr, 100), nullptr);
   const Bytes mod = BuildMod();
   EXPECT_EQ(soundLibrary.FMUSIC_LoadSongMemory(mod.data(), 0), nullptr);
@@ -127,7 +131,8 @@ TEST(ServicesTest, ShutdownReleasesEverythingOpenedAndIsSafeTwice) {
   ASSERT_EQ(LoadSoundLibrary(), 1);
   ASSERT_EQ(soundLibrary.FSOUND_Init(MixRate, MaxChannels, 0), 1);
   const Bytes mod = BuildMod();
-  const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(mod.data(), static_cast<int>(mod.size()));
+  const SongHandle song =
+      soundLibrary.FMUSIC_LoadSongMemory(mod.data(), static_cast<int>(mod.size()));
   ASSERT_NE(song, nullptr);
   ASSERT_EQ(soundLibrary.FMUSIC_PlaySong(song), 1);
   EXPECT_EQ(OpenKeyboardDevice(), 1);
@@ -148,18 +153,27 @@ struct ExitCase {
 };
 
 // Exit codes below 10 stay free for the sanitizers' and the C++ runtime's own failures.
-enum ChildFailure { LoadFailed = 10, InitFailed, SampleFailed, SoundFailed, SongFailed, MusicFailed, UnloadFailed };
+enum ChildFailure {
+  LoadFailed = 10,
+  InitFailed,
+  SampleFailed,
+  SoundFailed,
+  SongFailed,
+  MusicFailed,
+  UnloadFailed
+};
 
 [[noreturn]] void PlayBothThenExit(const ExitCase& c) {
   if (LoadSoundLibrary() != 1) std::exit(LoadFailed);
   if (soundLibrary.FSOUND_Init(MixRate, MaxChannels, 0) != 1) std::exit(InitFailed);
   const Bytes wav = BuildWav(44100, 16, 44100);
-  const SampleHandle sample =
-      soundLibrary.FSOUND_Sample_Load(1, wav.data(), SampleFromMemory, static_cast<int>(wav.size()));
+  const SampleHandle sample = soundLibrary.FSOUND_Sample_Load(1, wav.data(), SampleFromMemory,
+                                                              static_cast<int>(wav.size()));
   if (sample == nullptr) std::exit(SampleFailed);
   if (soundLibrary.FSOUND_PlaySound(TitleChannel, sample) != TitleChannel) std::exit(SoundFailed);
   const Bytes mod = BuildMod();
-  const SongHandle song = soundLibrary.FMUSIC_LoadSongMemory(mod.data(), static_cast<int>(mod.size()));
+  const SongHandle song =
+      soundLibrary.FMUSIC_LoadSongMemory(mod.data(), static_cast<int>(mod.size()));
   if (song == nullptr) std::exit(SongFailed);
   if (soundLibrary.FMUSIC_PlaySong(song) != 1) std::exit(MusicFailed);
   if (c.playerThreadRuns) {

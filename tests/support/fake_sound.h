@@ -8,12 +8,12 @@
 
 struct SoundCall {
   std::string function;
-  int channel = 0;              // FSOUND_PlaySound
-  int slot = 0;                 // FSOUND_Sample_Load; for FSOUND_PlaySound the slot played
-  const void* data = nullptr;   // FSOUND_Sample_Load, FMUSIC_LoadSongMemory
+  int channel = 0;             // FSOUND_PlaySound
+  int slot = 0;                // FSOUND_Sample_Load; for FSOUND_PlaySound the slot played
+  const void* data = nullptr;  // FSOUND_Sample_Load, FMUSIC_LoadSongMemory
   int length = 0;
-  void* handle = nullptr;       // the sample or song handle passed or returned
-  int volume = 0;               // FMUSIC_SetMasterVolume
+  void* handle = nullptr;  // the sample or song handle passed or returned
+  int volume = 0;          // FMUSIC_SetMasterVolume
 };
 
 namespace fake_sound {
@@ -38,7 +38,9 @@ inline int PlaySound(int channel, SampleHandle sample) {
   return 1;
 }
 inline SongHandle LoadSong(const void* data, int length) {
-  SongHandle handle = songsLoad ? reinterpret_cast<SongHandle>(static_cast<uintptr_t>(0x1000 + ++songsLoaded)) : nullptr;
+  SongHandle handle =
+      songsLoad ? reinterpret_cast<SongHandle>(static_cast<uintptr_t>(0x1000 + ++songsLoaded))
+                : nullptr;
   calls.push_back({"FMUSIC_LoadSongMemory", 0, 0, data, length, handle});
   return handle;
 }

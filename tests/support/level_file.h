@@ -51,8 +51,8 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 
 // A grid from text rows: each character maps through `legend` (index = character) to a code;
 // characters without an entry are 0.
-inline std::vector<std::vector<uint8_t>> GridFromText(const std::vector<std::string>& text,
-                                                      const std::vector<std::pair<char, uint8_t>>& legend) {
+inline std::vector<std::vector<uint8_t>> GridFromText(
+    const std::vector<std::string>& text, const std::vector<std::pair<char, uint8_t>>& legend) {
   std::vector<std::vector<uint8_t>> rows;
   for (const auto& line : text) {
     std::vector<uint8_t> row;

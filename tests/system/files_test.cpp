@@ -26,7 +26,8 @@ class DataFileTest : public ::testing::Test {
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   fs::path folder;
 };

@@ -1,3 +1,5 @@
+#include "platform/input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/input.h"
 #include "platform/testing.h"
 
 namespace {
@@ -29,15 +30,24 @@ void RunSequence(int key, const std::string& steps) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i) + " '" + steps[i] + "' of " + steps);
     switch (steps[i]) {
-      case 'D': case 'U':
+      case 'D':
+      case 'U':
         TestSetKey(key, steps[i] == 'D');
         PollKeyboard();
         polledDown = steps[i] == 'D';
         break;
-      case 'd': case 'u': TestSetKey(key, steps[i] == 'd'); break;
-      case 'R': EXPECT_TRUE(KeyReleasedOnce(key)); break;
-      case 'r': EXPECT_FALSE(KeyReleasedOnce(key)); break;
-      default: FAIL() << "unknown step";
+      case 'd':
+      case 'u':
+        TestSetKey(key, steps[i] == 'd');
+        break;
+      case 'R':
+        EXPECT_TRUE(KeyReleasedOnce(key));
+        break;
+      case 'r':
+        EXPECT_FALSE(KeyReleasedOnce(key));
+        break;
+      default:
+        FAIL() << "unknown step";
     }
     EXPECT_EQ(IsKeyDown(key), polledDown);
   }
@@ -49,14 +59,19 @@ const PollSequence sequences[] = {
     {"release reported once only", "DrURrrUrr"},
     {"press and release between two calls unreported", "rDUr"},
     {"press and release between two polls unreported", "rdurUr"},
-    {"set without poll changes nothing", "dr" "Dr" "ur" "UR"},
+    {"set without poll changes nothing",
+     "dr"
+     "Dr"
+     "ur"
+     "UR"},
     {"released and pressed again between calls", "DrUDrUR"},
     {"noted again after a reported release", "DrURDrURr"},
     {"down at first call after several polls", "DDDrUUR"},
 };
 
 TEST_F(KeyboardTest, PollSequencesForEveryGameKey) {
-  for (int key : {KeyEscape, KeyReturn, KeySpace, KeyUp, KeyDown, KeyLeft, KeyRight, KeyPageUp, KeyPageDown}) {
+  for (int key : {KeyEscape, KeyReturn, KeySpace, KeyUp, KeyDown, KeyLeft, KeyRight, KeyPageUp,
+                  KeyPageDown}) {
     for (const auto& sequence : sequences) {
       SCOPED_TRACE(std::string(sequence.name) + " key " + std::to_string(key));
       TestResetInput();

@@ -61,8 +61,12 @@ TEST(RealClockTest, RunsForwardAndSleepsAtLeastAsLongAsAsked) {
 
 TEST(TimeIsBeforeTest, ComparesBySignedDifference) {
   const std::tuple<uint32_t, uint32_t, bool> cases[] = {
-      {0, 1, true},           {1, 0, false},          {5, 5, false},
-      {0xFFFFFFFFu, 0, true}, {0, 0xFFFFFFFFu, false}, {0x7FFFFFFFu, 0x80000000u, true},
+      {0, 1, true},
+      {1, 0, false},
+      {5, 5, false},
+      {0xFFFFFFFFu, 0, true},
+      {0, 0xFFFFFFFFu, false},
+      {0x7FFFFFFFu, 0x80000000u, true},
       {0x80000000u, 0x7FFFFFFFu, false},
   };
   for (const auto& [a, b, before] : cases) EXPECT_EQ(TimeIsBefore(a, b), before) << a << " " << b;
@@ -154,9 +158,11 @@ TEST(MessageBoxShownTest, WithoutADisplayReturnsAfterWritingToStandardError) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   ::testing::internal::CaptureStderr();
-  ShowMessageBox("Flurrix - DirectX Error", "You need at least DirectX 7 to run this game", MessageBoxError);
+  ShowMessageBox("Flurrix - DirectX Error", "You need at least DirectX 7 to run this game",
+                 MessageBoxError);
   const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(written.find("Flurrix - DirectX Error: You need at least DirectX 7 to run this game\n"), std::string::npos);
+  EXPECT_NE(written.find("Flurrix - DirectX Error: You need at least DirectX 7 to run this game\n"),
+            std::string::npos);
   EXPECT_TRUE(TestMessageBoxes().empty());
 }
 
@@ -175,7 +181,10 @@ TEST(TextForDisplayTest, ConvertsWindows1252AndLineBreaks) {
       {"\x84\x93", "\xe2\x80\x9e\xe2\x80\x9c"},
       {"\x81", "\xc2\x81"},
       {"\xff", "\xc3\xbf"},
-      {"Bitte Return dr\xfc" "cken.", "Bitte Return dr\xc3\xbc" "cken."},
+      {"Bitte Return dr\xfc"
+       "cken.",
+       "Bitte Return dr\xc3\xbc"
+       "cken."},
       {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(TextForDisplay(in), out) << in;

@@ -18,7 +18,9 @@ struct Shared {
   std::atomic<int> result{0};
 };
 
-int CurrentNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }
+int CurrentNice() {
+  return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+}
 
 int32_t ReportNice(void* raw) {
   auto* shared = static_cast<Shared*>(raw);

@@ -4,7 +4,9 @@
 
 namespace {
 
-int32_t Counting() { return recorder::Record(); }
+int32_t Counting() {
+  return recorder::Record();
+}
 int32_t Refusing() {
   recorder::Record();
   return 0;

@@ -19,12 +19,12 @@ constexpr int MaxCalls = 64;
 inline std::atomic<int> calls{0};
 inline std::array<std::atomic<uint32_t>, MaxCalls> times{};
 // What a callback does at a given call (from 1); each test sets the ones it needs.
-inline std::atomic<int> endAt{0};            // returns 0 at this call
-inline std::atomic<int> slowAt{0};           // advances the fake clock by slowBy at this call
+inline std::atomic<int> endAt{0};   // returns 0 at this call
+inline std::atomic<int> slowAt{0};  // advances the fake clock by slowBy at this call
 inline std::atomic<uint32_t> slowBy{0};
-inline std::atomic<int> rateAt{0};           // calls SetTickRate(newRate) at this call
+inline std::atomic<int> rateAt{0};  // calls SetTickRate(newRate) at this call
 inline std::atomic<int32_t> newRate{0};
-inline std::atomic<int> pauseAt{0};          // calls PauseTickThread at this call
+inline std::atomic<int> pauseAt{0};  // calls PauseTickThread at this call
 
 inline void Reset() {
   calls = 0;
@@ -64,7 +64,9 @@ bool WaitUntil(Condition done) {
   return true;
 }
 
-inline bool ThreadEnded() { return tickThreadHandle.load() == 0 && tickRate.load() == 0; }
+inline bool ThreadEnded() {
+  return tickThreadHandle.load() == 0 && tickRate.load() == 0;
+}
 
 // Two polls seen one after the other: the key's state follows the injected one twice.
 inline bool TwoPollsSeen() {

@@ -3,8 +3,12 @@
 
 namespace {
 
-int32_t Counting() { return recorder::Record(); }
-int32_t Refusing() { return 0; }
+int32_t Counting() {
+  return recorder::Record();
+}
+int32_t Refusing() {
+  return 0;
+}
 
 // Runs Counting on a fresh thread with the fake clock at `start` until it returns 0 at call
 // `calls`, then awaits the thread.

@@ -36,8 +36,9 @@ int ChooseLoop(double rate, double frequency, int shortest, int longest, bool ev
 // to its sustain level; from the loop start on the levels hold, and every partial is bent to a
 // whole number of cycles per loop so the loop joins without a step. Partials that do not
 // sustain are faded to nothing by the loop start.
-Instrument Tone(const std::string& name, double rate, int basePitch, const std::vector<Partial>& partials, int attack,
-                int loop, std::uint32_t seed = 0, double detune = 0.0, double drive = 0.0) {
+Instrument Tone(const std::string& name, double rate, int basePitch,
+                const std::vector<Partial>& partials, int attack, int loop, std::uint32_t seed = 0,
+                double detune = 0.0, double drive = 0.0) {
   Instrument in;
   in.name = name;
   in.rate = rate;
@@ -58,7 +59,8 @@ Instrument Tone(const std::string& name, double rate, int basePitch, const std::
       for (int i = 0; i < attack + loop; ++i) {
         const double t = std::min(i, attack) / rate;
         double level = p.sustain + (p.start - p.sustain) * std::exp(-t / p.decay);
-        if (loop && p.sustain == 0.0 && i < attack) level *= (1.0 - static_cast<double>(i) / attack);
+        if (loop && p.sustain == 0.0 && i < attack)
+          level *= (1.0 - static_cast<double>(i) / attack);
         if (loop && p.sustain == 0.0 && i >= attack) level = 0.0;
         in.data[i] += level / voices * std::sin(2 * Pi * fv * i / rate + phase);
       }
@@ -76,7 +78,8 @@ std::vector<Partial> SoftSaw(int harmonics, double rollOff, double decay, double
   std::vector<Partial> out;
   for (int h = 1; h <= harmonics; ++h) {
     const double level = 1.0 / std::pow(h, rollOff);
-    out.push_back({static_cast<double>(h), level, level * (h == 1 ? 1.0 : sustainShare), decay / h});
+    out.push_back(
+        {static_cast<double>(h), level, level * (h == 1 ? 1.0 : sustainShare), decay / h});
   }
   return out;
 }
@@ -98,18 +101,22 @@ std::vector<Partial> ChordPartials(bool minor) {
 Instrument Bell(const std::string& format) {
   // Celesta bar: a strong fundamental, a soft octave and the bright inharmonic modes of a bar.
   if (format == "mod") {
-    const std::vector<Partial> parts = {
-        {1.0, 1.0, 0.0, 0.9}, {2.0, 0.25, 0.0, 0.45}, {2.76, 0.35, 0.0, 0.22}, {5.40, 0.15, 0.0, 0.08}, {8.93, 0.06, 0.0, 0.04}};
+    const std::vector<Partial> parts = {{1.0, 1.0, 0.0, 0.9},
+                                        {2.0, 0.25, 0.0, 0.45},
+                                        {2.76, 0.35, 0.0, 0.22},
+                                        {5.40, 0.15, 0.0, 0.08},
+                                        {8.93, 0.06, 0.0, 0.04}};
     return Tone("bell", ModSampleRate, 72, parts, static_cast<int>(ModSampleRate * 2.8), 0);
   }
   // The looped part keeps the bright upper harmonics ringing, so the tune carries above the
   // bass and pads; the envelope lets the whole bar die away as a struck bar does.
   const double rate = 16726.0;
-  const std::vector<Partial> parts = {{1.0, 1.0, 0.8, 0.6},    {2.0, 0.4, 0.25, 0.2},   {3.0, 0.2, 0.1, 0.12},
-                                      {4.0, 0.2, 0.1, 0.1},    {6.0, 0.08, 0.03, 0.06}, {8.0, 0.05, 0.015, 0.05},
-                                      {2.76, 0.35, 0.0, 0.06}, {5.40, 0.15, 0.0, 0.03}, {8.93, 0.06, 0.0, 0.02}};
-  Instrument in = Tone("bell", rate, 72, parts, 2200, ChooseLoop(rate, MidiFrequency(72), 700, 1100, false), 0, 0.0,
-                       BodyDrive);
+  const std::vector<Partial> parts = {
+      {1.0, 1.0, 0.8, 0.6},    {2.0, 0.4, 0.25, 0.2},   {3.0, 0.2, 0.1, 0.12},
+      {4.0, 0.2, 0.1, 0.1},    {6.0, 0.08, 0.03, 0.06}, {8.0, 0.05, 0.015, 0.05},
+      {2.76, 0.35, 0.0, 0.06}, {5.40, 0.15, 0.0, 0.03}, {8.93, 0.06, 0.0, 0.02}};
+  Instrument in = Tone("bell", rate, 72, parts, 2200,
+                       ChooseLoop(rate, MidiFrequency(72), 700, 1100, false), 0, 0.0, BodyDrive);
   in.envelope = {{0, 64}, {4, 58}, {16, 48}, {40, 36}, {100, 18}, {180, 0}};
   in.fadeout = 0x200;
   in.panning = 112;
@@ -127,7 +134,8 @@ Instrument PluckLead() {
   }
   const double rate = 16726.0;
   Instrument in =
-      Tone("pluck", rate, 72, parts, 1200, ChooseLoop(rate, MidiFrequency(72), 500, 800, false), 0x9A1Du, 0.0, BodyDrive);
+      Tone("pluck", rate, 72, parts, 1200, ChooseLoop(rate, MidiFrequency(72), 500, 800, false),
+           0x9A1Du, 0.0, BodyDrive);
   in.envelope = {{0, 64}, {4, 62}, {14, 54}, {34, 42}, {70, 24}, {120, 0}};
   in.fadeout = 0x400;
   in.panning = 148;
@@ -142,7 +150,8 @@ Instrument Pluck() {
     const double level = std::fabs(std::sin(Pi * h * PluckPoint)) / std::pow(h, 1.1);
     parts.push_back({static_cast<double>(h), level, 0.0, 0.9 / (1.0 + 0.45 * (h - 1))});
   }
-  Instrument in = Tone("pluck", ModSampleRate, 72, parts, static_cast<int>(ModSampleRate * 2.4), 0, 0x9A1Du);
+  Instrument in =
+      Tone("pluck", ModSampleRate, 72, parts, static_cast<int>(ModSampleRate * 2.4), 0, 0x9A1Du);
   in.volume = 40;
   return in;
 }
@@ -154,7 +163,9 @@ Instrument Bass(const std::string& format) {
   const int loop = ChooseLoop(rate, MidiFrequency(48), static_cast<int>(rate * (mod ? 0.25 : 0.12)),
                               static_cast<int>(rate * (mod ? 0.4 : 0.2)), true);
   // The in-game bass keeps more of its upper harmonics so it is heard as notes, not a rumble.
-  Instrument in = Tone("bass", rate, 48, mod ? SoftSaw(8, 1.4, 0.12, 0.35) : SoftSaw(12, 1.2, 0.1, 0.5), attack, loop);
+  Instrument in =
+      Tone("bass", rate, 48, mod ? SoftSaw(8, 1.4, 0.12, 0.35) : SoftSaw(12, 1.2, 0.1, 0.5), attack,
+           loop);
   // The low end carries far more energy than the bells; this keeps the tune on top.
   in.volume = format == "mod" ? 34 : 64;
   in.envelope = {{0, 64}, {12, 52}, {40, 40}, {80, 36}};
@@ -169,7 +180,8 @@ Instrument Pad(const std::string& name, bool minor, const std::string& format, i
   int loop = fillSamples > 0 ? fillSamples - attack
                              : ChooseLoop(rate, MidiFrequency(60), static_cast<int>(rate * 0.35),
                                           static_cast<int>(rate * 0.5), true);
-  Instrument in = Tone(name, rate, 60, ChordPartials(minor), attack, loop, minor ? 0xC0DAu : 0xB0DAu, 0.003);
+  Instrument in =
+      Tone(name, rate, 60, ChordPartials(minor), attack, loop, minor ? 0xC0DAu : 0xB0DAu, 0.003);
   // A slow swell into the chord, leaving the loop untouched.
   for (int i = 0; i < attack; ++i) in.data[i] *= 0.5 - 0.5 * std::cos(Pi * i / attack);
   in.volume = format == "mod" ? 30 : 64;
@@ -213,7 +225,8 @@ Instrument Snare(double rate, double length, double sizzle) {
   HighPass(wires, rate, 4500.0);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = i / rate;
-    s[i] = (s[i] * 1.6 + sizzle * wires[i]) * std::exp(-t / 0.07) + 0.6 * std::exp(-t / 0.05) * std::sin(2 * Pi * 190.0 * t);
+    s[i] = (s[i] * 1.6 + sizzle * wires[i]) * std::exp(-t / 0.07) +
+           0.6 * std::exp(-t / 0.05) * std::sin(2 * Pi * 190.0 * t);
   }
   return Drum("snare", rate, s);
 }
@@ -259,22 +272,35 @@ Instrument Sleigh(double rate, double length) {
 
 }  // namespace
 
-bool IsFiller(const std::string& name) { return name == "pad"; }
+bool IsFiller(const std::string& name) {
+  return name == "pad";
+}
 
 Instrument MakeInstrument(const std::string& name, const std::string& format, int fillSamples) {
   const bool mod = format == "mod";
   Instrument in;
-  if (name == "bell") in = Bell(format);
-  else if (name == "pluck") in = mod ? Pluck() : PluckLead();
-  else if (name == "bass") in = Bass(format);
-  else if (name == "pad") in = Pad(name, false, format, fillSamples);
-  else if (name == "padminor") in = Pad(name, true, format, 0);
-  else if (name == "kick") in = Kick(mod ? ModSampleRate : 8363.0, mod ? 0.3 : 0.25);
-  else if (name == "snare") in = mod ? Snare(ModSampleRate, 0.3, 0.0) : Snare(ModSampleRate, 0.16, 1.2);
-  else if (name == "hat") in = Shaker(ModSampleRate, 0.08, 0.001);
-  else if (name == "shaker") in = Shaker(ModSampleRate, 0.14, 0.02);
-  else if (name == "sleigh") in = Sleigh(ModSampleRate, mod ? 0.9 : 0.22);
-  else return Instrument{};
+  if (name == "bell")
+    in = Bell(format);
+  else if (name == "pluck")
+    in = mod ? Pluck() : PluckLead();
+  else if (name == "bass")
+    in = Bass(format);
+  else if (name == "pad")
+    in = Pad(name, false, format, fillSamples);
+  else if (name == "padminor")
+    in = Pad(name, true, format, 0);
+  else if (name == "kick")
+    in = Kick(mod ? ModSampleRate : 8363.0, mod ? 0.3 : 0.25);
+  else if (name == "snare")
+    in = mod ? Snare(ModSampleRate, 0.3, 0.0) : Snare(ModSampleRate, 0.16, 1.2);
+  else if (name == "hat")
+    in = Shaker(ModSampleRate, 0.08, 0.001);
+  else if (name == "shaker")
+    in = Shaker(ModSampleRate, 0.14, 0.02);
+  else if (name == "sleigh")
+    in = Sleigh(ModSampleRate, mod ? 0.9 : 0.22);
+  else
+    return Instrument{};
   // ProTracker counts sample lengths in words; a one-shot sample gains a silent last byte.
   if (mod && in.loopLength == 0 && in.data.size() % 2) in.data.push_back(0.0);
   in.name = name;

@@ -8,13 +8,13 @@
 
 struct Instrument {
   std::string name;
-  Signal data;          // -1 .. 1
-  double rate = 0;      // the rate at which data sounds at basePitch
-  int basePitch = 72;   // MIDI note heard when data plays at rate
-  int loopStart = 0;    // in samples; loopLength 0 = no loop
+  Signal data;         // -1 .. 1
+  double rate = 0;     // the rate at which data sounds at basePitch
+  int basePitch = 72;  // MIDI note heard when data plays at rate
+  int loopStart = 0;   // in samples; loopLength 0 = no loop
   int loopLength = 0;
-  int volume = 64;      // default volume 0 .. 64
-  int panning = 128;    // XM only, 0 .. 255
+  int volume = 64;    // default volume 0 .. 64
+  int panning = 128;  // XM only, 0 .. 255
   // XM only: volume envelope points (tick, level 0 .. 64), sustain point or -1, fadeout per tick.
   std::vector<std::pair<int, int>> envelope;
   int sustainPoint = -1;

@@ -24,7 +24,8 @@ struct Build {
 constexpr Build Builds[] = {{"title.song", "title.mod", "mod", TitleModuleBytes},
                             {"game.song", "game.xm", "xm", GameModuleBytes}};
 
-std::vector<std::uint8_t> Write(const Song& song, const std::string& format, int fill, std::string& error) {
+std::vector<std::uint8_t> Write(const Song& song, const std::string& format, int fill,
+                                std::string& error) {
   std::vector<Instrument> instruments;
   for (const std::string& name : song.instruments) {
     instruments.push_back(MakeInstrument(name, format, fill));
@@ -36,7 +37,8 @@ std::vector<std::uint8_t> Write(const Song& song, const std::string& format, int
   return format == "mod" ? ModBytes(song, instruments, error) : XmBytes(song, instruments, error);
 }
 
-bool BuildOne(const Build& build, const std::string& sourceFolder, const std::string& outputFolder) {
+bool BuildOne(const Build& build, const std::string& sourceFolder,
+              const std::string& outputFolder) {
   std::ifstream in(sourceFolder + "/" + build.songFile);
   std::stringstream text;
   text << in.rdbuf();
@@ -51,9 +53,12 @@ bool BuildOne(const Build& build, const std::string& sourceFolder, const std::st
   std::vector<std::uint8_t> bytes = Write(song, build.format, FirstFillGuess, error);
   if (!bytes.empty() && hasFiller) {
     // Samples are stored one byte per sample, so the size moves one for one with the fill.
-    const long fill = FirstFillGuess + static_cast<long>(build.bytes) - static_cast<long>(bytes.size());
-    bytes = fill > FirstFillGuess / 2 ? Write(song, build.format, static_cast<int>(fill), error) : std::vector<std::uint8_t>{};
-    if (error.empty() && bytes.size() != build.bytes) error = "cannot pad to " + std::to_string(build.bytes) + " bytes";
+    const long fill =
+        FirstFillGuess + static_cast<long>(build.bytes) - static_cast<long>(bytes.size());
+    bytes = fill > FirstFillGuess / 2 ? Write(song, build.format, static_cast<int>(fill), error)
+                                      : std::vector<std::uint8_t>{};
+    if (error.empty() && bytes.size() != build.bytes)
+      error = "cannot pad to " + std::to_string(build.bytes) + " bytes";
   }
   if (bytes.empty() || !error.empty()) {
     std::fprintf(stderr, "%s: %s\n", build.songFile, error.c_str());

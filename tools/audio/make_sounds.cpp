@@ -19,7 +19,7 @@ constexpr double EffectLoudnessDb = -15.0;
 constexpr double DeathTrimDb = -1.0;
 constexpr double AudibleWindowSeconds = 0.01;
 constexpr double AudibleRangeDb = 20.0;  // windows this far below the loudest count as heard
-constexpr double BandLimit = 3600.0;  // partials above this would alias at 8000 Hz
+constexpr double BandLimit = 3600.0;     // partials above this would alias at 8000 Hz
 
 constexpr int PresentSamples = 5842;
 constexpr int WhooshSamples = 33088;
@@ -35,10 +35,14 @@ struct Partial {
 };
 
 // A struck metal bar: inharmonic partials, the high ones dying first.
-constexpr Partial ChimePartials[] = {
-    {1.0, 1.0, 0.30}, {2.0, 0.30, 0.16}, {2.76, 0.45, 0.10}, {4.07, 0.18, 0.06}, {5.40, 0.12, 0.04}};
+constexpr Partial ChimePartials[] = {{1.0, 1.0, 0.30},
+                                     {2.0, 0.30, 0.16},
+                                     {2.76, 0.45, 0.10},
+                                     {4.07, 0.18, 0.06},
+                                     {5.40, 0.12, 0.04}};
 
-void Strike(Signal& s, double rate, double start, double frequency, double level, double decayScale) {
+void Strike(Signal& s, double rate, double start, double frequency, double level,
+            double decayScale) {
   const int first = static_cast<int>(start * rate);
   for (const Partial& p : ChimePartials) {
     const double f = frequency * p.ratio;
@@ -46,7 +50,8 @@ void Strike(Signal& s, double rate, double start, double frequency, double level
     for (int i = first; i < static_cast<int>(s.size()); ++i) {
       const double t = (i - first) / rate;
       const double attack = std::min(1.0, t / 0.002);
-      s[i] += level * p.level * attack * std::exp(-t / (p.decay * decayScale)) * std::sin(2 * Pi * f * t);
+      s[i] += level * p.level * attack * std::exp(-t / (p.decay * decayScale)) *
+              std::sin(2 * Pi * f * t);
     }
   }
 }
@@ -104,7 +109,8 @@ Signal DeathSlide() {
   double phase = 0;
   for (int i = 0; i < DeathSamples; ++i) {
     const double t = i / static_cast<double>(EffectRate);
-    const double f = 660.0 * std::pow(110.0 / 660.0, t / duration) * (1.0 + 0.02 * std::sin(2 * Pi * 9.0 * t));
+    const double f =
+        660.0 * std::pow(110.0 / 660.0, t / duration) * (1.0 + 0.02 * std::sin(2 * Pi * 9.0 * t));
     phase += f / EffectRate;
     double v = 0;
     for (int h = 1; h * f < BandLimit && h <= 12; ++h) v += std::sin(2 * Pi * h * phase) / h;
@@ -117,7 +123,8 @@ Signal DeathSlide() {
 }
 
 // Sleigh-bell shimmer: high band-limited noise pulsed like a shaken strap of bells.
-Signal SleighShimmer(int samples, double rate, double shakesPerSecond, double length, std::uint32_t seed) {
+Signal SleighShimmer(int samples, double rate, double shakesPerSecond, double length,
+                     std::uint32_t seed) {
   Signal noise(samples, 0.0);
   Noise n{seed};
   for (double& x : noise) x = n.Next();
@@ -141,7 +148,8 @@ Signal ConfirmJingle() {
   Signal s(ConfirmSamples, 0.0);
   constexpr int Arpeggio[] = {72, 76, 79, 84};
   constexpr double NoteGap = 0.16;
-  for (int k = 0; k < 4; ++k) Strike(s, EffectRate, k * NoteGap, MidiFrequency(Arpeggio[k]), 0.7, 1.4);
+  for (int k = 0; k < 4; ++k)
+    Strike(s, EffectRate, k * NoteGap, MidiFrequency(Arpeggio[k]), 0.7, 1.4);
   for (int note : {76, 79, 84}) Strike(s, EffectRate, 0.80, MidiFrequency(note), 0.45, 3.0);
   Mix(s, SleighShimmer(ConfirmSamples, EffectRate, 8.0, 2.2, 0x5EED1234u), 0.9);
   Finish(s, EffectRate, 8, 2400);
@@ -159,7 +167,8 @@ Signal SelectTick() {
   BandPass(click, EffectRate, 2400.0, 3.0);
   for (int i = 0; i < TickSamples; ++i) {
     const double t = i / static_cast<double>(EffectRate);
-    const double body = std::sin(2 * Pi * 1180.0 * t) + 0.5 * std::sin(2 * Pi * 1770.0 * t) * std::exp(-t / 0.015);
+    const double body =
+        std::sin(2 * Pi * 1180.0 * t) + 0.5 * std::sin(2 * Pi * 1770.0 * t) * std::exp(-t / 0.015);
     s[i] = std::exp(-t / 0.04) * body + 1.5 * std::exp(-t / 0.004) * click[i];
   }
   RemoveDc(s);

@@ -25,13 +25,15 @@ constexpr int XmEnvelopePoints = 12;
 
 std::vector<std::int8_t> ToSigned8(const Signal& s) {
   std::vector<std::int8_t> out;
-  for (double x : s) out.push_back(static_cast<std::int8_t>(std::lround(std::clamp(x, -1.0, 1.0) * 127.0)));
+  for (double x : s)
+    out.push_back(static_cast<std::int8_t>(std::lround(std::clamp(x, -1.0, 1.0) * 127.0)));
   return out;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> ModBytes(const Song& song, const std::vector<Instrument>& instruments, std::string& error) {
+std::vector<std::uint8_t> ModBytes(const Song& song, const std::vector<Instrument>& instruments,
+                                   std::string& error) {
   std::vector<std::uint8_t> out;
   if (song.rows != ModRows || instruments.size() > ModSampleSlots || song.order.size() > 128) {
     error = "a ProTracker module has 64-row patterns, at most 31 samples and 128 positions";
@@ -50,8 +52,10 @@ std::vector<std::uint8_t> ModBytes(const Song& song, const std::vector<Instrumen
     }
     const Instrument& in = instruments[i];
     const int bytes = static_cast<int>(in.data.size());
-    if (bytes % 2 || in.loopStart % 2 || in.loopLength % 2 || bytes > ModMaxSampleBytes || in.rate != ModSampleRate) {
-      error = "sample " + in.name + " does not fit a ProTracker sample (even length, at most 128 KiB, fixed rate)";
+    if (bytes % 2 || in.loopStart % 2 || in.loopLength % 2 || bytes > ModMaxSampleBytes ||
+        in.rate != ModSampleRate) {
+      error = "sample " + in.name +
+              " does not fit a ProTracker sample (even length, at most 128 KiB, fixed rate)";
       return {};
     }
     PutText(out, in.name, 22);
@@ -84,7 +88,8 @@ std::vector<std::uint8_t> ModBytes(const Song& song, const std::vector<Instrumen
           const Instrument& in = instruments[cell.instrument - 1];
           const int index = cell.note - in.basePitch + ModReferenceIndex;
           if (index < 0 || index >= 36) {
-            error = "pattern " + pattern.name + " row " + std::to_string(r) + ": note out of the period table for " + in.name;
+            error = "pattern " + pattern.name + " row " + std::to_string(r) +
+                    ": note out of the period table for " + in.name;
             return {};
           }
           period = AmigaPeriods[index];
@@ -107,7 +112,8 @@ std::vector<std::uint8_t> ModBytes(const Song& song, const std::vector<Instrumen
       }
     }
     if (!openers.empty()) {
-      error = "pattern " + pattern.name + " needs two free effect slots in its first row for speed and tempo";
+      error = "pattern " + pattern.name +
+              " needs two free effect slots in its first row for speed and tempo";
       return {};
     }
   }
@@ -116,7 +122,8 @@ std::vector<std::uint8_t> ModBytes(const Song& song, const std::vector<Instrumen
   return out;
 }
 
-std::vector<std::uint8_t> XmBytes(const Song& song, const std::vector<Instrument>& instruments, std::string& error) {
+std::vector<std::uint8_t> XmBytes(const Song& song, const std::vector<Instrument>& instruments,
+                                  std::string& error) {
   std::vector<std::uint8_t> out;
   PutText(out, "Extended Module: ", 17);
   PutText(out, song.title, 20);
@@ -132,15 +139,18 @@ std::vector<std::uint8_t> XmBytes(const Song& song, const std::vector<Instrument
   PutU16(out, 1);  // linear frequency table
   PutU16(out, static_cast<unsigned>(song.speed));
   PutU16(out, static_cast<unsigned>(song.tempo));
-  for (int i = 0; i < 256; ++i) PutU8(out, i < static_cast<int>(song.order.size()) ? song.order[i] : 0);
+  for (int i = 0; i < 256; ++i)
+    PutU8(out, i < static_cast<int>(song.order.size()) ? song.order[i] : 0);
 
   for (const Pattern& pattern : song.patterns) {
     std::vector<std::uint8_t> packed;
     for (const auto& row : pattern.rows)
       for (const Cell& cell : row) {
         int note = 0;
-        if (cell.note == NoteStop) note = XmNoteOff;
-        else if (cell.note >= 0) note = cell.note - XmMidiOffset;
+        if (cell.note == NoteStop)
+          note = XmNoteOff;
+        else if (cell.note >= 0)
+          note = cell.note - XmMidiOffset;
         if (cell.note >= 0 && (note < 1 || note > 96)) {
           error = "pattern " + pattern.name + ": note outside the XM range";
           return {};

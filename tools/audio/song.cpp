@@ -13,8 +13,10 @@ struct DrumLetter {
 
 // "C-5", "F#3": a tracker-style note name to a MIDI number, or NoNote when malformed.
 int ParseNote(const std::string& name) {
-  static const std::map<char, int> Steps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
-  if (name.size() != 3 || !Steps.count(name[0]) || (name[1] != '-' && name[1] != '#') || name[2] < '0' || name[2] > '9')
+  static const std::map<char, int> Steps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
+                                            {'G', 7}, {'A', 9}, {'B', 11}};
+  if (name.size() != 3 || !Steps.count(name[0]) || (name[1] != '-' && name[1] != '#') ||
+      name[2] < '0' || name[2] > '9')
     return NoNote;
   return 12 * (name[2] - '0' + 1) + Steps.at(name[0]) + (name[1] == '#' ? 1 : 0);
 }
@@ -54,7 +56,8 @@ bool ParseSong(const std::string& text, Song& song, std::string& error) {
   std::string line;
   while (std::getline(lines, line)) {
     ++lineNumber;
-    if (const auto hash = line.find('#'); hash != std::string::npos && (hash == 0 || line[hash - 1] == ' '))
+    if (const auto hash = line.find('#');
+        hash != std::string::npos && (hash == 0 || line[hash - 1] == ' '))
       line.erase(hash);
     std::istringstream words(line);
     std::string keyword;
@@ -64,18 +67,21 @@ bool ParseSong(const std::string& text, Song& song, std::string& error) {
     } else if (keyword == "speed" || keyword == "tempo" || keyword == "rows") {
       std::string value;
       int number = 0;
-      if (!(words >> value) || !ParseInt(value, number) || number <= 0) return fail("bad " + keyword);
+      if (!(words >> value) || !ParseInt(value, number) || number <= 0)
+        return fail("bad " + keyword);
       (keyword == "speed" ? song.speed : keyword == "tempo" ? song.tempo : song.rows) = number;
     } else if (keyword == "instrument") {
       std::string name;
-      if (!(words >> name) || instrumentNumbers.count(name)) return fail("bad or repeated instrument");
+      if (!(words >> name) || instrumentNumbers.count(name))
+        return fail("bad or repeated instrument");
       song.instruments.push_back(name);
       instrumentNumbers[name] = static_cast<int>(song.instruments.size());
     } else if (keyword == "drum") {
       std::string letter, instrument, note, volume;
       DrumLetter d{};
-      if (!(words >> letter >> instrument >> note >> volume) || letter.size() != 1 || !instrumentNumbers.count(instrument) ||
-          (d.note = ParseNote(note)) == NoNote || !ParseInt(volume, d.volume) || d.volume > 64)
+      if (!(words >> letter >> instrument >> note >> volume) || letter.size() != 1 ||
+          !instrumentNumbers.count(instrument) || (d.note = ParseNote(note)) == NoNote ||
+          !ParseInt(volume, d.volume) || d.volume > 64)
         return fail("drum needs: letter instrument note volume");
       d.instrument = instrumentNumbers[instrument];
       drums[letter[0]] = d;
@@ -87,9 +93,11 @@ bool ParseSong(const std::string& text, Song& song, std::string& error) {
     } else if (keyword == "pattern") {
       if (!closePattern()) return false;
       std::string name;
-      if (!(words >> name) || patternNumbers.count(name)) return fail("bad or repeated pattern name");
+      if (!(words >> name) || patternNumbers.count(name))
+        return fail("bad or repeated pattern name");
       patternNumbers[name] = static_cast<int>(song.patterns.size());
-      song.patterns.push_back(Pattern{name, std::vector<std::array<Cell, SongChannels>>(song.rows)});
+      song.patterns.push_back(
+          Pattern{name, std::vector<std::array<Cell, SongChannels>>(song.rows)});
       current = &song.patterns.back();
       filled.fill(0);
     } else if (keyword == "order") {
@@ -103,15 +111,16 @@ bool ParseSong(const std::string& text, Song& song, std::string& error) {
       // A channel line: "<channel> <instrument>:" followed by notes, or "<channel> drums:".
       int channel = 0;
       std::string source;
-      if (!current || !ParseInt(keyword, channel) || channel < 1 || channel > SongChannels || !(words >> source) ||
-          source.back() != ':')
+      if (!current || !ParseInt(keyword, channel) || channel < 1 || channel > SongChannels ||
+          !(words >> source) || source.back() != ':')
         return fail("expected a channel line inside a pattern");
       source.pop_back();
       // "<instrument>@N:" gives every note of the line without its own volume the volume N;
       // "drums@N:" scales each drum letter's volume by N/64. Both shape a section's dynamics.
       int lineVolume = -1;
       if (const auto at = source.find('@'); at != std::string::npos) {
-        if (!ParseInt(source.substr(at + 1), lineVolume) || lineVolume > 64) return fail("bad line volume " + source);
+        if (!ParseInt(source.substr(at + 1), lineVolume) || lineVolume > 64)
+          return fail("bad line volume " + source);
         source.erase(at);
       }
       int& row = filled[channel - 1];
@@ -146,7 +155,8 @@ bool ParseSong(const std::string& text, Song& song, std::string& error) {
         std::string head = token.substr(0, slash);
         int volume = lineVolume;
         if (const auto at = head.find('@'); at != std::string::npos) {
-          if (!ParseInt(head.substr(at + 1), volume) || volume > 64) return fail("bad volume in " + token);
+          if (!ParseInt(head.substr(at + 1), volume) || volume > 64)
+            return fail("bad volume in " + token);
           head.erase(at);
         }
         if (row + length > song.rows) return fail("too many rows at " + token);

@@ -10,9 +10,9 @@ constexpr int NoNote = -1;
 constexpr int NoteStop = -2;  // silences the channel (key off / volume 0)
 
 struct Cell {
-  int note = NoNote;    // MIDI note number, NoNote or NoteStop
-  int instrument = 0;   // 1-based; 0 = none
-  int volume = -1;      // 0 .. 64, or -1 for the instrument's own
+  int note = NoNote;   // MIDI note number, NoNote or NoteStop
+  int instrument = 0;  // 1-based; 0 = none
+  int volume = -1;     // 0 .. 64, or -1 for the instrument's own
 };
 
 struct Pattern {

@@ -11,7 +11,9 @@ double Noise::Next() {
   return static_cast<double>(state) / 2147483648.0 - 1.0;
 }
 
-double MidiFrequency(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
+double MidiFrequency(double midiNote) {
+  return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0);
+}
 
 void LowPass(Signal& s, double rate, double cutoff) {
   const double a = 1.0 - std::exp(-2.0 * Pi * cutoff / rate);
@@ -80,7 +82,9 @@ void Mix(Signal& into, const Signal& add, double gain, int offset) {
   }
 }
 
-void PutU8(std::vector<std::uint8_t>& out, unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); }
+void PutU8(std::vector<std::uint8_t>& out, unsigned v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+}
 void PutU16(std::vector<std::uint8_t>& out, unsigned v) {
   PutU8(out, v & 0xFF);
   PutU8(out, (v >> 8) & 0xFF);
@@ -94,7 +98,8 @@ void PutU16Be(std::vector<std::uint8_t>& out, unsigned v) {
   PutU8(out, v & 0xFF);
 }
 void PutText(std::vector<std::uint8_t>& out, const std::string& text, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) PutU8(out, i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
+  for (std::size_t i = 0; i < width; ++i)
+    PutU8(out, i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
 }
 
 std::vector<std::uint8_t> WavBytes(const Signal& s, int rate, int bits) {
@@ -118,7 +123,8 @@ std::vector<std::uint8_t> WavBytes(const Signal& s, int rate, int bits) {
     if (bits == 8) {
       PutU8(out, static_cast<unsigned>(std::lround(128.0 + clamped * 127.0)));
     } else {
-      PutU16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(clamped * 32767.0))));
+      PutU16(out,
+             static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(clamped * 32767.0))));
     }
   }
   return out;

@@ -29,4 +29,6 @@ void WriteJpeg(const std::string& path, const Image& image, int quality);
 Image ReadPng(const std::string& path);
 
 // True when the colour is black in RGB565 (every channel below 8/4/8): transparent when keyed.
-inline bool IsKeyBlack(Rgb c) { return c.r < 8 && c.g < 4 && c.b < 8; }
+inline bool IsKeyBlack(Rgb c) {
+  return c.r < 8 && c.g < 4 && c.b < 8;
+}

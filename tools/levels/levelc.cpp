@@ -70,7 +70,8 @@ LevelSource ReadSource(const std::string& path) {
       if (line.size() != MapWidth)
         Fail(path, number, "grid line must be " + std::to_string(MapWidth) + " characters");
       for (unsigned char ch : line)
-        if (!source.legend[ch]) Fail(path, number, std::string("no legend entry for '") + char(ch) + "'");
+        if (!source.legend[ch])
+          Fail(path, number, std::string("no legend entry for '") + char(ch) + "'");
       source.grid.push_back(line);
       continue;
     }

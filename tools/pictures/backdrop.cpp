@@ -47,11 +47,13 @@ Image PaintBackdrop() {
   const float hillBase = 528, hillRise = 26, hillFrequency = 1.0f / 260.0f;
   const uint32_t hillSeed = kSeed + 30u;
   // Pines first at the back of the hill, so the snow field's crest runs in front of their feet.
-  const float pines[][2] = {{34, 62}, {58, 46}, {82, 70}, {700, 58}, {728, 76}, {756, 50}, {782, 64}};
+  const float pines[][2] = {{34, 62},  {58, 46},  {82, 70}, {700, 58},
+                            {728, 76}, {756, 50}, {782, 64}};
   for (const auto& pine : pines) {
     const float foot = SnowHillTop(pine[0], hillBase, hillRise, hillFrequency, hillSeed) + 8;
     PaintPine(canvas, pine[0], foot, pine[1], {16, 30, 46}, {128, 140, 190});
   }
-  PaintSnowHills(canvas, hillBase, hillRise, hillFrequency, hillSeed, {138, 148, 206}, {40, 46, 96});
+  PaintSnowHills(canvas, hillBase, hillRise, hillFrequency, hillSeed, {138, 148, 206},
+                 {40, 46, 96});
   return ToImage(canvas);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 constexpr const char* kPngs[] = {"cloud_large.png", "cloud_medium.png", "cloud_small.png",
-                                 "start_game.png", "exit_game.png", "scroll.png"};
+                                 "start_game.png",  "exit_game.png",    "scroll.png"};
 constexpr const char* kJpegs[] = {"backdrop.jpg", "title.jpg"};
 constexpr int kJpegTolerance = 2;  // per channel
 
@@ -38,7 +38,8 @@ int WorstChannelDifference(const Image& a, const Image& b) {
   if (a.width != b.width || a.height != b.height) return 256;
   int worst = 0;
   for (size_t i = 0; i < a.pixels.size(); ++i) {
-    worst = std::max({worst, std::abs(int(a.pixels[i].r) - int(b.pixels[i].r)), std::abs(int(a.pixels[i].g) - int(b.pixels[i].g)),
+    worst = std::max({worst, std::abs(int(a.pixels[i].r) - int(b.pixels[i].r)),
+                      std::abs(int(a.pixels[i].g) - int(b.pixels[i].g)),
                       std::abs(int(a.pixels[i].b) - int(b.pixels[i].b))});
   }
   return worst;
@@ -63,14 +64,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (const char* name : kPngs) {
-      if (Bytes(first + name) != Bytes(second + name)) fail(std::string(name) + " differs between two runs");
-      if (Bytes(first + name) != Bytes(assets + name)) fail(std::string(name) + " differs from the committed file");
+      if (Bytes(first + name) != Bytes(second + name))
+        fail(std::string(name) + " differs between two runs");
+      if (Bytes(first + name) != Bytes(assets + name))
+        fail(std::string(name) + " differs from the committed file");
     }
     for (const char* name : kJpegs) {
-      if (Bytes(first + name) != Bytes(second + name)) fail(std::string(name) + " differs between two runs");
+      if (Bytes(first + name) != Bytes(second + name))
+        fail(std::string(name) + " differs between two runs");
       const int worst = WorstChannelDifference(ReadJpeg(first + name), ReadJpeg(assets + name));
       if (worst > kJpegTolerance)
-        fail(std::string(name) + " decodes " + std::to_string(worst) + " levels away from the committed file");
+        fail(std::string(name) + " decodes " + std::to_string(worst) +
+             " levels away from the committed file");
     }
   } catch (const std::exception& e) {
     fail(e.what());

@@ -45,7 +45,8 @@ void WriteText(Image& target, int x, int y, const std::string& text, Rgb colour)
       const float a = l.mask.at(mx, my);
       if (a <= 0 || !target.inside(left + mx, top + my)) continue;
       Rgb& c = target.at(left + mx, top + my);
-      c = {static_cast<uint8_t>(c.r + (colour.r - c.r) * a), static_cast<uint8_t>(c.g + (colour.g - c.g) * a),
+      c = {static_cast<uint8_t>(c.r + (colour.r - c.r) * a),
+           static_cast<uint8_t>(c.g + (colour.g - c.g) * a),
            static_cast<uint8_t>(c.b + (colour.b - c.b) * a)};
     }
 }
@@ -71,7 +72,8 @@ Image StoryMock(const Image& backdrop, const Image& scroll) {
       "",
       "Vom Nordpol aus sah er schon die ersten Geschenke auf den",
       "H\xfcgeln liegen. Er muss von H\xfcgel zu H\xfcgel springen, um",
-      "sie zu erreichen. Gro\xdf ist die Gefahr, \xfc" "ber die Kante zu",
+      "sie zu erreichen. Gro\xdf ist die Gefahr, \xfc"
+      "ber die Kante zu",
       "fallen, doch Zavid ist mutig und schnell.",
   };
   Image screen(ScreenPictureWidth, ScreenPictureHeight);
@@ -79,7 +81,10 @@ Image StoryMock(const Image& backdrop, const Image& scroll) {
   Blit(screen, scroll, 100, 50, true);
   for (size_t i = 0; i < std::size(kLines); ++i)
     WriteText(screen, 106, 100 + 20 * static_cast<int>(i), kLines[i], StoryTextColour);
-  WriteText(screen, 480, 380, "Bitte Return dr\xfc" "cken.", StoryTextColour);
+  WriteText(screen, 480, 380,
+            "Bitte Return dr\xfc"
+            "cken.",
+            StoryTextColour);
   return screen;
 }
 
@@ -155,8 +160,10 @@ void WriteContactSheets(const std::string& pictureDir, const std::string& sheetD
   Image corner(300, 160);
   Blit(corner, scroll, 0, 0, false, 0, 0, 300, 160);
   WritePng(out + "zoomed_scroll_corner.png", Zoom(corner, 3));
-  WritePng(out + "zoomed_small_pictures.png", Zoom(Sheet({{&large, &medium, &small}, {&start, &exit}}), 3));
-  WritePng(out + "small_pictures.png", Sheet({{&large, &medium, &small}, {&start, &exit}, {&scroll}}));
+  WritePng(out + "zoomed_small_pictures.png",
+           Zoom(Sheet({{&large, &medium, &small}, {&start, &exit}}), 3));
+  WritePng(out + "small_pictures.png",
+           Sheet({{&large, &medium, &small}, {&start, &exit}, {&scroll}}));
   WritePng(out + "pictures.png", Sheet({{&backdrop, &title},
                                         {&playMock, &titleMock, &storyMock},
                                         {&large, &medium, &small, &start, &exit, &scroll}}));

@@ -11,14 +11,18 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <output folder> [--contact-sheets <folder> [--sprites <png>]]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <output folder> [--contact-sheets <folder> [--sprites <png>]]\n",
+                 argv[0]);
     return 2;
   }
   std::string sheetDir, spriteSheet;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--contact-sheets") sheetDir = argv[i + 1];
-    else if (option == "--sprites") spriteSheet = argv[i + 1];
+    if (option == "--contact-sheets")
+      sheetDir = argv[i + 1];
+    else if (option == "--sprites")
+      spriteSheet = argv[i + 1];
     else {
       std::fprintf(stderr, "unknown option %s\n", option.c_str());
       return 2;

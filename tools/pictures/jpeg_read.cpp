@@ -13,7 +13,9 @@ struct ErrorManager {
   std::jmp_buf jump;
 };
 
-void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+void OnError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
 }  // namespace
 
 Image ReadJpeg(const std::string& path) {

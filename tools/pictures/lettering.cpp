@@ -1,8 +1,8 @@
 #include "tools/pictures/lettering.h"
 
-#include "tools/pictures/paint.h"
-
 #include <ft2build.h>
+
+#include "tools/pictures/paint.h"
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -15,7 +15,9 @@
 #error "FLURRIX_FONT_DIR must name the committed font folder"
 #endif
 
-std::string FontPath(const std::string& fileName) { return std::string(FLURRIX_FONT_DIR) + "/" + fileName; }
+std::string FontPath(const std::string& fileName) {
+  return std::string(FLURRIX_FONT_DIR) + "/" + fileName;
+}
 
 namespace {
 struct FreeTypeFace {
@@ -44,7 +46,8 @@ struct PlacedGlyph {
 std::vector<PlacedGlyph> LayOut(const std::string& fontFile, const std::string& text,
                                 float pixelSize, float tracking, float* ascent) {
   FreeTypeFace ft(fontFile);
-  if (FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 72, 72) != 0)
+  if (FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 72, 72) !=
+      0)
     throw std::runtime_error("cannot size font " + fontFile);
   *ascent = static_cast<float>(ft.face->size->metrics.ascender) / 64.0f;
   std::vector<PlacedGlyph> glyphs;
@@ -61,7 +64,8 @@ std::vector<PlacedGlyph> LayOut(const std::string& fontFile, const std::string& 
     FT_GlyphSlot slot = ft.face->glyph;
     const long whole = penX & ~63L;
     FT_Outline_Translate(&slot->outline, penX - whole, 0);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) throw std::runtime_error("cannot render glyph");
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+      throw std::runtime_error("cannot render glyph");
     PlacedGlyph g;
     g.left = static_cast<int>(whole / 64) + slot->bitmap_left;
     g.top = -slot->bitmap_top;

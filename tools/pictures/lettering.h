@@ -23,8 +23,9 @@ struct Lettering {
   Mask mask;
   int baseline = 0;  // baseline row inside the mask
   int originX = 0;   // column of the pen's start inside the mask
-  float ascent = 0;  // the font's ascent in pixels (a text cell's top lies this far above the baseline)
-  int inkTop = 0;    // first and last rows holding ink
+  float ascent =
+      0;  // the font's ascent in pixels (a text cell's top lies this far above the baseline)
+  int inkTop = 0;  // first and last rows holding ink
   int inkBottom = 0;
 };
 

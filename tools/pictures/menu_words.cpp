@@ -7,8 +7,8 @@
 
 namespace {
 constexpr const char* kMenuFont = "LiberationSerif-Bold.ttf";
-constexpr float kOutline = 2.6f;    // dark rim around the letters
-constexpr int kDepth = 2;           // the rim is pushed this far down-right as a solid shadow
+constexpr float kOutline = 2.6f;  // dark rim around the letters
+constexpr int kDepth = 2;         // the rim is pushed this far down-right as a solid shadow
 constexpr int kPad = 8;
 constexpr int kSideRoom = 4 + kDepth;  // pixels kept free of ink at each side, rim included
 // Gold from the lit top of the letters to their foot, and the dark gold-brown rim, which stays

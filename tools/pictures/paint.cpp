@@ -1,10 +1,13 @@
 #include "tools/pictures/paint.h"
-#include "tools/common/hash.h"
 
 #include <algorithm>
 #include <cmath>
 
-float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+#include "tools/common/hash.h"
+
+float Clamp01(float v) {
+  return std::min(1.0f, std::max(0.0f, v));
+}
 
 float SmoothStep(float edge0, float edge1, float v) {
   const float t = Clamp01((v - edge0) / (edge1 - edge0));
@@ -43,11 +46,17 @@ uint64_t Random::Next() {
   return z ^ (z >> 31);
 }
 
-float Random::Uniform() { return static_cast<float>(Next() >> 40) / static_cast<float>(1 << 24); }
+float Random::Uniform() {
+  return static_cast<float>(Next() >> 40) / static_cast<float>(1 << 24);
+}
 
-float Random::Range(float low, float high) { return low + (high - low) * Uniform(); }
+float Random::Range(float low, float high) {
+  return low + (high - low) * Uniform();
+}
 
-uint32_t Hash2(int x, int y, uint32_t seed) { return HashCell(x, y, seed); }
+uint32_t Hash2(int x, int y, uint32_t seed) {
+  return HashCell(x, y, seed);
+}
 
 static float Lattice(int x, int y, uint32_t seed) {
   return static_cast<float>(Hash2(x, y, seed) & 0xFFFFFFu) / 16777215.0f;
@@ -59,7 +68,8 @@ float ValueNoise(float x, float y, uint32_t seed) {
   float tx = x - fx, ty = y - fy;
   tx = tx * tx * (3.0f - 2.0f * tx);
   ty = ty * ty * (3.0f - 2.0f * ty);
-  const float top = Lattice(ix, iy, seed) + (Lattice(ix + 1, iy, seed) - Lattice(ix, iy, seed)) * tx;
+  const float top =
+      Lattice(ix, iy, seed) + (Lattice(ix + 1, iy, seed) - Lattice(ix, iy, seed)) * tx;
   const float bottom =
       Lattice(ix, iy + 1, seed) + (Lattice(ix + 1, iy + 1, seed) - Lattice(ix, iy + 1, seed)) * tx;
   return top + (bottom - top) * ty;
@@ -113,8 +123,10 @@ void FillShape(Canvas& canvas, int x0, int y0, int x1, int y1,
 }
 
 void AddGlow(Canvas& canvas, float cx, float cy, float radius, Colour light) {
-  const int x0 = static_cast<int>(std::floor(cx - radius)), x1 = static_cast<int>(std::ceil(cx + radius));
-  const int y0 = static_cast<int>(std::floor(cy - radius)), y1 = static_cast<int>(std::ceil(cy + radius));
+  const int x0 = static_cast<int>(std::floor(cx - radius)),
+            x1 = static_cast<int>(std::ceil(cx + radius));
+  const int y0 = static_cast<int>(std::floor(cy - radius)),
+            y1 = static_cast<int>(std::ceil(cy + radius));
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;

@@ -12,8 +12,12 @@ struct Colour {
   float r = 0, g = 0, b = 0;  // 0..255
 };
 
-inline Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Colour operator*(Colour a, float s) { return {a.r * s, a.g * s, a.b * s}; }
+inline Colour operator+(Colour a, Colour b) {
+  return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Colour operator*(Colour a, float s) {
+  return {a.r * s, a.g * s, a.b * s};
+}
 inline Colour Mix(Colour a, Colour b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }

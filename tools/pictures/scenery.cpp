@@ -10,8 +10,8 @@ struct SkyStop {
   Colour colour;
 };
 constexpr SkyStop kSkyStops[] = {
-    {0.00f, {4, 6, 22}},     {0.30f, {12, 15, 46}},  {0.62f, {34, 30, 84}},
-    {0.85f, {70, 52, 112}},  {1.00f, {128, 88, 120}},
+    {0.00f, {4, 6, 22}},    {0.30f, {12, 15, 46}},   {0.62f, {34, 30, 84}},
+    {0.85f, {70, 52, 112}}, {1.00f, {128, 88, 120}},
 };
 
 Colour SkyAt(float t) {
@@ -41,7 +41,8 @@ void PaintSky(Canvas& canvas, int horizonY, uint32_t seed) {
   }
 }
 
-void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRows, KeepOut keepOut) {
+void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRows,
+                KeepOut keepOut) {
   Random random(seed);
   for (int i = 0; i < count; ++i) {
     const float x = random.Range(2, canvas.width - 2.0f);
@@ -53,7 +54,7 @@ void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRo
     // Fade toward the horizon, where the sky glows.
     brightness *= 1.0f - SmoothStep(bottomY * 0.55f, static_cast<float>(bottomY), y);
     if (y < dimRows) brightness = std::min(brightness, 0.3f);
-    const Colour colour = tint < 0.2f   ? Colour{255, 226, 170}
+    const Colour colour = tint < 0.2f    ? Colour{255, 226, 170}
                           : tint < 0.55f ? Colour{200, 215, 255}
                                          : Colour{240, 242, 255};
     const int ix = static_cast<int>(x), iy = static_cast<int>(y);
@@ -249,7 +250,8 @@ void PaintSnowHills(Canvas& canvas, float baseY, float amplitude, float frequenc
       const float coverage = Clamp01(depth + 0.5f);
       const float drift = Fbm(x * 0.02f, y * 0.06f, seed + 3u, 3) - 0.5f;
       // Lit just below the crest, then darkening into the hollows.
-      const float light = Clamp01(0.75f - depth / 140.0f - slope * 0.25f * std::exp(-depth / 20.0f) + drift * 0.5f);
+      const float light =
+          Clamp01(0.75f - depth / 140.0f - slope * 0.25f * std::exp(-depth / 20.0f) + drift * 0.5f);
       canvas.Blend(x, y, Mix(shade, lit, Banded(light, 5, x, y)), coverage);
     }
   }

@@ -22,21 +22,22 @@ struct KeepOut {
 
 // Scatters stars above `bottomY`, none in `keepOut`; in the top `dimRows` rows only faint ones,
 // so text there stays readable.
-void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRows, KeepOut keepOut = {});
+void PaintStars(Canvas& canvas, uint32_t seed, int count, int bottomY, int dimRows,
+                KeepOut keepOut = {});
 
 // A full moon with a warm halo.
 void PaintMoon(Canvas& canvas, float cx, float cy, float radius, uint32_t seed);
 
 struct MountainRange {
-  float baseY;          // lowest the ridge comes
-  float amplitude;      // how far the peaks rise above baseY
-  float frequency;      // ridge features per pixel
+  float baseY;      // lowest the ridge comes
+  float amplitude;  // how far the peaks rise above baseY
+  float frequency;  // ridge features per pixel
   uint32_t seed;
   bool lightFromRight;  // the side the moon lights
   Colour snowLit, snowShade, rock;
-  Colour haze;          // aerial colour the range fades into
-  float hazeAmount;     // 0 near .. 1 lost in haze
-  float snowDepth;      // pixels of snow below the ridge
+  Colour haze;       // aerial colour the range fades into
+  float hazeAmount;  // 0 near .. 1 lost in haze
+  float snowDepth;   // pixels of snow below the ridge
 };
 void PaintMountains(Canvas& canvas, const MountainRange& range);
 

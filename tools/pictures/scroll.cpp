@@ -36,8 +36,12 @@ float Luminance(Colour c) {
   return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
 }
 
-float SheetEdgeLeft(float y) { return kSheetLeft + 2.0f * Fbm(0.5f, y * 0.08f, kSeed + 1u, 2); }
-float SheetEdgeRight(float y) { return kSheetRight - 2.0f * Fbm(4.5f, y * 0.08f, kSeed + 2u, 2); }
+float SheetEdgeLeft(float y) {
+  return kSheetLeft + 2.0f * Fbm(0.5f, y * 0.08f, kSeed + 1u, 2);
+}
+float SheetEdgeRight(float y) {
+  return kSheetRight - 2.0f * Fbm(4.5f, y * 0.08f, kSeed + 2u, 2);
+}
 
 Colour SheetColour(float x, float y) {
   // Light from the upper left.
@@ -45,16 +49,19 @@ Colour SheetColour(float x, float y) {
   const float stains = Fbm(x * 0.012f, y * 0.016f, kSeed + 3u, 5) - 0.5f;
   const float mottle = Fbm(x * 0.05f, y * 0.05f, kSeed + 8u, 4) - 0.5f;
   const float fibres = Fbm(x * 0.2f, y * 0.07f, kSeed + 4u, 3) - 0.5f;
-  const float grain = (Hash2(static_cast<int>(x), static_cast<int>(y), kSeed + 5u) & 255u) / 255.0f - 0.5f;
+  const float grain =
+      (Hash2(static_cast<int>(x), static_cast<int>(y), kSeed + 5u) & 255u) / 255.0f - 0.5f;
   // Small dark age spots where the mottling runs deepest.
   const float spots = SmoothStep(0.76f, 0.86f, Fbm(x * 0.07f, y * 0.07f, kSeed + 9u, 3));
-  float tone = light + stains * 0.55f + mottle * 0.35f + fibres * 0.07f + grain * 0.05f - spots * 0.18f;
+  float tone =
+      light + stains * 0.55f + mottle * 0.35f + fibres * 0.07f + grain * 0.05f - spots * 0.18f;
   // Worn, darker margins and folds where the sheet was creased into thirds.
   const float edge = std::min({x - SheetEdgeLeft(y), SheetEdgeRight(y) - x, y - 36.0f, 392.0f - y});
   tone -= 0.45f * (1.0f - SmoothStep(0.0f, 26.0f + 14.0f * stains, edge));
   for (float fold : {158.0f, 266.0f}) {
     const float d = y - fold - 6.0f * (Fbm(x * 0.01f, fold, kSeed + 6u, 2) - 0.5f);
-    tone += 0.10f * std::exp(-(d + 1.5f) * (d + 1.5f) / 2.0f) - 0.14f * std::exp(-(d - 1.5f) * (d - 1.5f) / 3.0f);
+    tone += 0.10f * std::exp(-(d + 1.5f) * (d + 1.5f) / 2.0f) -
+            0.14f * std::exp(-(d - 1.5f) * (d - 1.5f) / 3.0f);
   }
   // A faint ring where a cup once stood.
   const float ring = std::sqrt((x - 470.0f) * (x - 470.0f) + (y - 300.0f) * (y - 300.0f));
@@ -86,7 +93,8 @@ Colour RollColour(float x, float ny, float y, float edgeY) {
   else if (lip >= 0.0f && lip < 0.16f)
     tone -= 0.35f;
   tone = Clamp01(tone);
-  Colour c = tone < 0.5f ? Mix(kRollDark, kRollMid, tone * 2.0f) : Mix(kRollMid, kRollLight, tone * 2.0f - 1.0f);
+  Colour c = tone < 0.5f ? Mix(kRollDark, kRollMid, tone * 2.0f)
+                         : Mix(kRollMid, kRollLight, tone * 2.0f - 1.0f);
   const float band = std::min(std::abs(x - kBandInset), std::abs(x - (ScrollWidth - kBandInset)));
   if (band < 3.0f) {
     const Colour gold = Mix(kGoldBandDark, kGoldBand, Clamp01(0.1f + lambert + 0.4f * highlight));
@@ -117,16 +125,23 @@ struct Layered {
 };
 
 void PaintSheet(Layered& scroll) {
-  FillShape(scroll.colour, 0, static_cast<int>(kTopRollY), ScrollWidth, static_cast<int>(kBottomRollY) + 1,
-            [](float x, float y) { return y >= kTopRollY && y <= kBottomRollY && x >= SheetEdgeLeft(y) && x <= SheetEdgeRight(y); },
-            SheetColour);
+  FillShape(
+      scroll.colour, 0, static_cast<int>(kTopRollY), ScrollWidth,
+      static_cast<int>(kBottomRollY) + 1,
+      [](float x, float y) {
+        return y >= kTopRollY && y <= kBottomRollY && x >= SheetEdgeLeft(y) &&
+               x <= SheetEdgeRight(y);
+      },
+      SheetColour);
   for (int y = static_cast<int>(kTopRollY); y <= static_cast<int>(kBottomRollY); ++y)
     for (int x = 0; x < ScrollWidth; ++x)
-      if (x + 0.5f >= SheetEdgeLeft(y + 0.5f) && x + 0.5f <= SheetEdgeRight(y + 0.5f)) scroll.cover.ref(x, y) = 1.0f;
+      if (x + 0.5f >= SheetEdgeLeft(y + 0.5f) && x + 0.5f <= SheetEdgeRight(y + 0.5f))
+        scroll.cover.ref(x, y) = 1.0f;
   // The sheet's cut edges are worn pale; they also keep the outline clear of the colour key.
   for (int y = static_cast<int>(kTopRollY); y <= static_cast<int>(kBottomRollY); ++y)
     for (int x = 0; x < ScrollWidth; ++x) {
-      const float fromEdge = std::min(x + 0.5f - SheetEdgeLeft(y + 0.5f), SheetEdgeRight(y + 0.5f) - x - 0.5f);
+      const float fromEdge =
+          std::min(x + 0.5f - SheetEdgeLeft(y + 0.5f), SheetEdgeRight(y + 0.5f) - x - 0.5f);
       if (fromEdge < 0.0f || fromEdge > 2.0f) continue;
       Colour& c = scroll.colour.at(x, y);
       c = Mix(c, kSheetEdge, 1.0f - fromEdge / 2.5f);
@@ -170,7 +185,8 @@ void PaintRoll(Layered& scroll, float centreY, float radius, float edgeY) {
               const float edge = edgeY + 0.25f * (Fbm(x * 0.015f, centreY, kSeed + 11u, 3) - 0.5f);
               return RollColour(x, ny, y, edge);
             });
-  for (int y = std::max(0, static_cast<int>(top) - 1); y < std::min(ScrollHeight, static_cast<int>(bottom) + 2); ++y)
+  for (int y = std::max(0, static_cast<int>(top) - 1);
+       y < std::min(ScrollHeight, static_cast<int>(bottom) + 2); ++y)
     for (int x = 0; x < ScrollWidth; ++x) {
       int hits = 0;
       for (int s = 0; s < 4; ++s)

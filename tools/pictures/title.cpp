@@ -60,21 +60,25 @@ void PaintHill(Canvas& canvas) {
       const float depth = y + 0.5f - top;
       const float drift = Fbm(x * 0.008f, y * 0.04f, kSeed + 52u, 4) - 0.5f;
       // The moon stands to the upper left: slopes facing it are bright.
-      const float light = Clamp01(0.78f - depth / 170.0f + slope * 0.18f * std::exp(-depth / 20.0f) + drift * 0.45f);
+      const float light = Clamp01(0.78f - depth / 170.0f +
+                                  slope * 0.18f * std::exp(-depth / 20.0f) + drift * 0.45f);
       const float leftShade = 0.55f + 0.45f * SmoothStep(80.0f, 520.0f, x);
-      canvas.Blend(x, y, Mix(Colour{30, 34, 84}, Colour{184, 196, 240}, light * leftShade), Clamp01(depth + 0.5f));
+      canvas.Blend(x, y, Mix(Colour{30, 34, 84}, Colour{184, 196, 240}, light * leftShade),
+                   Clamp01(depth + 0.5f));
     }
   }
 }
 
 void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, Colour colour) {
-  FillShape(canvas, static_cast<int>(x0) - 1, static_cast<int>(y0) - 1, static_cast<int>(x1) + 2,
-            static_cast<int>(y1) + 2,
-            [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; },
-            [=](float, float) { return colour; });
+  FillShape(
+      canvas, static_cast<int>(x0) - 1, static_cast<int>(y0) - 1, static_cast<int>(x1) + 2,
+      static_cast<int>(y1) + 2,
+      [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; },
+      [=](float, float) { return colour; });
 }
 
-void PaintPresent(Canvas& canvas, float x, float ground, float w, float h, Colour paper, Colour ribbon) {
+void PaintPresent(Canvas& canvas, float x, float ground, float w, float h, Colour paper,
+                  Colour ribbon) {
   FillRect(canvas, x, ground - h, x + w, ground, paper * 0.78f);
   FillRect(canvas, x, ground - h, x + w * 0.55f, ground, paper);
   FillRect(canvas, x + w * 0.42f, ground - h, x + w * 0.58f, ground, ribbon);
@@ -89,24 +93,31 @@ void PaintHouse(Canvas& canvas) {
   const float ridgeX = 625, ridgeY = wallTop - 58;
   // Warm light spilling onto the snow in front.
   for (float wx : {585.0f, 655.0f}) AddGlow(canvas, wx, ground + 8, 60.0f, Colour{70, 44, 14});
-  FillShape(canvas, static_cast<int>(left), static_cast<int>(wallTop), static_cast<int>(right), static_cast<int>(ground),
-            [=](float x, float y) { return x >= left && x < right && y >= wallTop && y < ground; },
-            [=](float x, float y) {
-              const float log = std::fmod(y - wallTop, 9.0f) / 9.0f;
-              const float grain = Fbm(x * 0.08f, y * 0.5f, kSeed + 60u, 2);
-              const Colour wood = Mix(Colour{46, 26, 20}, Colour{96, 58, 36}, 0.3f + 0.5f * grain);
-              return wood * (log < 0.15f ? 0.55f : 1.0f - 0.35f * (x - left) / (right - left));
-            });
+  FillShape(
+      canvas, static_cast<int>(left), static_cast<int>(wallTop), static_cast<int>(right),
+      static_cast<int>(ground),
+      [=](float x, float y) { return x >= left && x < right && y >= wallTop && y < ground; },
+      [=](float x, float y) {
+        const float log = std::fmod(y - wallTop, 9.0f) / 9.0f;
+        const float grain = Fbm(x * 0.08f, y * 0.5f, kSeed + 60u, 2);
+        const Colour wood = Mix(Colour{46, 26, 20}, Colour{96, 58, 36}, 0.3f + 0.5f * grain);
+        return wood * (log < 0.15f ? 0.55f : 1.0f - 0.35f * (x - left) / (right - left));
+      });
   // Windows with cross bars, and the door between them.
   for (float wx : {585.0f, 655.0f}) {
     AddGlow(canvas, wx, wallTop + 28, 34.0f, Colour{120, 80, 24});
     FillRect(canvas, wx - 13, wallTop + 16, wx + 13, wallTop + 40, Colour{60, 34, 18});
-    FillShape(canvas, static_cast<int>(wx - 11), static_cast<int>(wallTop + 18), static_cast<int>(wx + 12), static_cast<int>(wallTop + 39),
-              [=](float x, float y) { return x >= wx - 11 && x < wx + 11 && y >= wallTop + 18 && y < wallTop + 38; },
-              [=](float x, float y) {
-                const float d = std::sqrt((x - wx) * (x - wx) + (y - wallTop - 28) * (y - wallTop - 28)) / 15.0f;
-                return Mix(Colour{255, 236, 170}, kWindowLight * 0.85f, Clamp01(d));
-              });
+    FillShape(
+        canvas, static_cast<int>(wx - 11), static_cast<int>(wallTop + 18),
+        static_cast<int>(wx + 12), static_cast<int>(wallTop + 39),
+        [=](float x, float y) {
+          return x >= wx - 11 && x < wx + 11 && y >= wallTop + 18 && y < wallTop + 38;
+        },
+        [=](float x, float y) {
+          const float d =
+              std::sqrt((x - wx) * (x - wx) + (y - wallTop - 28) * (y - wallTop - 28)) / 15.0f;
+          return Mix(Colour{255, 236, 170}, kWindowLight * 0.85f, Clamp01(d));
+        });
     FillRect(canvas, wx - 1.5f, wallTop + 18, wx + 1.5f, wallTop + 38, Colour{60, 34, 18});
     FillRect(canvas, wx - 11, wallTop + 26.5f, wx + 11, wallTop + 29.5f, Colour{60, 34, 18});
     FillRect(canvas, wx - 14, wallTop + 38, wx + 14, wallTop + 43, Colour{226, 236, 255});
@@ -115,37 +126,49 @@ void PaintHouse(Canvas& canvas) {
   FillRect(canvas, ridgeX - 10, ground - 41, ridgeX + 10, ground, Colour{88, 50, 28});
   AddGlow(canvas, ridgeX + 6, ground - 20, 3.0f, Colour{255, 210, 100});
   // A wreath on the door.
-  FillShape(canvas, static_cast<int>(ridgeX - 8), static_cast<int>(ground - 38), static_cast<int>(ridgeX + 9), static_cast<int>(ground - 22),
-            [=](float x, float y) {
-              const float d = std::sqrt((x - ridgeX) * (x - ridgeX) + (y - ground + 30) * (y - ground + 30));
-              return d < 6.5f && d > 3.0f;
-            },
-            [=](float x, float y) {
-              return (Hash2(static_cast<int>(x), static_cast<int>(y), kSeed + 61u) & 7u) == 0 ? Colour{220, 40, 40} : Colour{30, 90, 50};
-            });
+  FillShape(
+      canvas, static_cast<int>(ridgeX - 8), static_cast<int>(ground - 38),
+      static_cast<int>(ridgeX + 9), static_cast<int>(ground - 22),
+      [=](float x, float y) {
+        const float d =
+            std::sqrt((x - ridgeX) * (x - ridgeX) + (y - ground + 30) * (y - ground + 30));
+        return d < 6.5f && d > 3.0f;
+      },
+      [=](float x, float y) {
+        return (Hash2(static_cast<int>(x), static_cast<int>(y), kSeed + 61u) & 7u) == 0
+                   ? Colour{220, 40, 40}
+                   : Colour{30, 90, 50};
+      });
   // The roof under its thick cushion of snow, then the chimney standing out of it.
   auto underRoof = [=](float x, float y) {
     const float half = (y - ridgeY) * 1.32f;
     return y >= ridgeY && y < wallTop + 4 && std::abs(x - ridgeX) < half;
   };
-  FillShape(canvas, static_cast<int>(left - 24), static_cast<int>(ridgeY - 8), static_cast<int>(right + 24), static_cast<int>(wallTop + 10),
-            [=](float x, float y) {
-              const float lump = 3.0f * ValueNoise(x * 0.09f, 1.0f, kSeed + 62u);
-              return underRoof(x, y + 7 + lump) || (y > wallTop - 2 - lump && y < wallTop + 8 && x > left - 22 && x < right + 22);
-            },
-            [=](float x, float y) {
-              const float lit = Clamp01(0.9f - (x - ridgeX + 40) / 180.0f + (ridgeY + 10 - y) / 200.0f);
-              return Mix(kSnowShade, kSnowLit, lit);
-            });
+  FillShape(
+      canvas, static_cast<int>(left - 24), static_cast<int>(ridgeY - 8),
+      static_cast<int>(right + 24), static_cast<int>(wallTop + 10),
+      [=](float x, float y) {
+        const float lump = 3.0f * ValueNoise(x * 0.09f, 1.0f, kSeed + 62u);
+        return underRoof(x, y + 7 + lump) ||
+               (y > wallTop - 2 - lump && y < wallTop + 8 && x > left - 22 && x < right + 22);
+      },
+      [=](float x, float y) {
+        const float lit = Clamp01(0.9f - (x - ridgeX + 40) / 180.0f + (ridgeY + 10 - y) / 200.0f);
+        return Mix(kSnowShade, kSnowLit, lit);
+      });
   FillRect(canvas, 656, ridgeY + 16, 672, ridgeY + 40, Colour{82, 46, 40});
   FillRect(canvas, 653, ridgeY + 10, 675, ridgeY + 18, Colour{236, 244, 255});
   // Icicles along the eaves.
   Random random(kSeed + 63u);
   for (float x = left - 16; x < right + 16; x += random.Range(7, 13)) {
     const float length = random.Range(5, 14), top = wallTop + 8;
-    FillShape(canvas, static_cast<int>(x - 3), static_cast<int>(top), static_cast<int>(x + 3), static_cast<int>(top + length + 1),
-              [=](float px, float py) { return std::abs(px - x) < 2.2f * (1.0f - (py - top) / length); },
-              [=](float px, float) { return px < x ? Colour{230, 240, 255} : Colour{140, 170, 220}; });
+    FillShape(
+        canvas, static_cast<int>(x - 3), static_cast<int>(top), static_cast<int>(x + 3),
+        static_cast<int>(top + length + 1),
+        [=](float px, float py) { return std::abs(px - x) < 2.2f * (1.0f - (py - top) / length); },
+        [=](float px, float) {
+          return px < x ? Colour{230, 240, 255} : Colour{140, 170, 220};
+        });
   }
   // Smoke curling from the chimney.
   for (int i = 0; i < 14; ++i) {
@@ -173,7 +196,8 @@ void PaintSnowfall(Canvas& canvas) {
 // edge of it shows.
 void QuietMenuRegion(Canvas& canvas) {
   const float cx = (kMenuLeft + kMenuRight) * 0.5f, cy = (kMenuTop + kMenuBottom) * 0.5f;
-  const float rx = (kMenuRight - kMenuLeft) * 0.5f + 120.0f, ry = (kMenuBottom - kMenuTop) * 0.5f + 90.0f;
+  const float rx = (kMenuRight - kMenuLeft) * 0.5f + 120.0f,
+              ry = (kMenuBottom - kMenuTop) * 0.5f + 90.0f;
   for (int y = 0; y < canvas.height; ++y)
     for (int x = 0; x < canvas.width; ++x) {
       const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
@@ -217,7 +241,8 @@ void PaintName(Canvas& canvas) {
   const Mask& ink = name.mask;
   const Mask snow = SnowCaps(ink);
   Mask body(ink.width, ink.height);
-  for (size_t i = 0; i < body.cover.size(); ++i) body.cover[i] = std::max(ink.cover[i], snow.cover[i]);
+  for (size_t i = 0; i < body.cover.size(); ++i)
+    body.cover[i] = std::max(ink.cover[i], snow.cover[i]);
   const Mask outline = Dilate(body, 4.0f);
   const Mask rim = Dilate(body, 6.5f);
   const Mask glow = Blur(Dilate(body, 8.0f), 6, 3);
@@ -234,7 +259,8 @@ void PaintName(Canvas& canvas) {
       c = c + Colour{70, 120, 200} * (glow.at(gx, gy) * 0.55f);
       c = Mix(c, Colour{6, 6, 20}, shadow.at(gx - 6, gy - 8) * 0.7f);
       // Icy rim, lit on its upper-left side.
-      const float rimLight = Clamp01(0.6f - (rim.at(gx + 2, gy + 2) - rim.at(gx - 2, gy - 2)) * 1.5f);
+      const float rimLight =
+          Clamp01(0.6f - (rim.at(gx + 2, gy + 2) - rim.at(gx - 2, gy - 2)) * 1.5f);
       c = Mix(c, kIceRim * (0.55f + 0.45f * rimLight), rim.at(gx, gy));
       c = Mix(c, kOutline, outline.at(gx, gy));
       const float gradX = relief.at(gx + 1, gy) - relief.at(gx - 1, gy);
@@ -244,7 +270,9 @@ void PaintName(Canvas& canvas) {
       Colour gold = GoldAt(t) * Clamp01(1.0f + bevel * 0.45f);
       gold = Mix(gold, Colour{255, 252, 232}, Clamp01(bevel) * 0.7f);
       c = Mix(c, gold, ink.at(gx, gy));
-      const float snowLight = Clamp01(0.75f - (snow.at(gx + 1, gy + 2) - snow.at(gx, gy - 1)) * 0.8f - (gx / float(ink.width)) * 0.2f);
+      const float snowLight =
+          Clamp01(0.75f - (snow.at(gx + 1, gy + 2) - snow.at(gx, gy - 1)) * 0.8f -
+                  (gx / float(ink.width)) * 0.2f);
       c = Mix(c, Mix(kSnowShade, kSnowLit, snowLight), snow.at(gx, gy));
     }
   }
@@ -252,7 +280,8 @@ void PaintName(Canvas& canvas) {
 
 // Four-pointed glints in gold and ice around the name.
 void PaintGlints(Canvas& canvas) {
-  const float glints[][3] = {{292, 50, 14}, {748, 152, 10}, {688, 34, 7}, {452, 150, 6}, {760, 64, 5}};
+  const float glints[][3] = {
+      {292, 50, 14}, {748, 152, 10}, {688, 34, 7}, {452, 150, 6}, {760, 64, 5}};
   for (const auto& g : glints) {
     const float cx = g[0], cy = g[1], size = g[2];
     AddGlow(canvas, cx, cy, size * 1.2f, Colour{120, 100, 50});
@@ -300,11 +329,13 @@ Image PaintTitle() {
   PaintMountains(canvas, mid);
 
   const float backPines[][2] = {{470, 70}, {498, 92}, {744, 96}, {772, 74}};
-  for (const auto& p : backPines) PaintPine(canvas, p[0], HillTop(p[0]) + 10, p[1], {14, 30, 42}, {170, 186, 232});
+  for (const auto& p : backPines)
+    PaintPine(canvas, p[0], HillTop(p[0]) + 10, p[1], {14, 30, 42}, {170, 186, 232});
   PaintHill(canvas);
   PaintHouse(canvas);
   const float frontPines[][2] = {{440, 112}, {790, 128}, {18, 150}, {60, 104}};
-  for (const auto& p : frontPines) PaintPine(canvas, p[0], HillTop(p[0]) + 40, p[1], {10, 22, 34}, {150, 166, 218});
+  for (const auto& p : frontPines)
+    PaintPine(canvas, p[0], HillTop(p[0]) + 40, p[1], {10, 22, 34}, {150, 166, 218});
   QuietMenuRegion(canvas);
   PaintSnowfall(canvas);
   PaintName(canvas);

@@ -21,7 +21,8 @@ void DrawNumber(Image& img, int x, int y, int number, Rgb color) {
   for (char ch : text) {
     for (int row = 0; row < 5; ++row)
       for (int col = 0; col < 3; ++col)
-        if (kDigits[ch - '0'][row][col] == '#' && img.inside(x + col, y + row)) img.at(x + col, y + row) = color;
+        if (kDigits[ch - '0'][row][col] == '#' && img.inside(x + col, y + row))
+          img.at(x + col, y + row) = color;
     x += 4;
   }
 }
@@ -45,7 +46,8 @@ void BlitKeyed(Image& dst, const Image& src, int sx, int sy, int w, int h, int d
 }
 
 void Tile(Image& screen, const Image& tiles, int code, int col, int row) {
-  BlitKeyed(screen, tiles, TileCellX(code), TileCellY(code), kTileSize, kTileSize, col * kTileSize, row * kTileSize);
+  BlitKeyed(screen, tiles, TileCellX(code), TileCellY(code), kTileSize, kTileSize, col * kTileSize,
+            row * kTileSize);
 }
 
 Image NightSky() {
@@ -59,24 +61,12 @@ Image NightSky() {
 Image MockScreen(const Image& tiles, const Image& sprites) {
   Image screen = NightSky();
   const char* const rows[19] = {
-      ".........................",
-      "..3.......................",
-      ".......................+.",
-      "..........d...............",
-      "...................cccc...",
-      ".......a...........mmmm...",
-      "......LMMR..........mm....",
-      "..........................",
-      "....HhH.........p.........",
-      "...QQQQ.......LbbbbR......",
-      "...sSSS..w................",
-      "...sSSS.TT....ii........P.",
-      "...sSSS...................",
-      "...sSSS..............hhh..",
-      "..TtUS.......^^^..........",
-      "GGGGGGGG...GGGGGGGGGG.uGGG",
-      "EEEEEEEE~~~EEEEEEEEEE.EEEE",
-      "EEEEEEEE~~~EEEEEEEEEE.EEEE",
+      ".........................",  "..3.......................", ".......................+.",
+      "..........d...............", "...................cccc...", ".......a...........mmmm...",
+      "......LMMR..........mm....", "..........................", "....HhH.........p.........",
+      "...QQQQ.......LbbbbR......", "...sSSS..w................", "...sSSS.TT....ii........P.",
+      "...sSSS...................", "...sSSS..............hhh..", "..TtUS.......^^^..........",
+      "GGGGGGGG...GGGGGGGGGG.uGGG", "EEEEEEEE~~~EEEEEEEEEE.EEEE", "EEEEEEEE~~~EEEEEEEEEE.EEEE",
       "EEEEEEEE~~~EEEEEEEEEE.EEEE",
   };
   struct Key {
@@ -84,10 +74,10 @@ Image MockScreen(const Image& tiles, const Image& sprites) {
     int code;
   };
   const Key legend[] = {
-      {'G', 98}, {'E', 101}, {'L', 119}, {'M', 120}, {'R', 121}, {'b', 105}, {'c', 146}, {'m', 145},
-      {'i', 167}, {'^', 193}, {'~', 198}, {'a', 225}, {'p', 226}, {'w', 227}, {'+', 229}, {'d', 234},
-      {'u', 237}, {'T', 2},   {'t', 5},   {'U', 7},   {'S', 34},  {'s', 36},  {'Q', 31},  {'H', 33},
-      {'h', 128}, {'P', 16},  {'3', 53},
+      {'G', 98},  {'E', 101}, {'L', 119}, {'M', 120}, {'R', 121}, {'b', 105}, {'c', 146},
+      {'m', 145}, {'i', 167}, {'^', 193}, {'~', 198}, {'a', 225}, {'p', 226}, {'w', 227},
+      {'+', 229}, {'d', 234}, {'u', 237}, {'T', 2},   {'t', 5},   {'U', 7},   {'S', 34},
+      {'s', 36},  {'Q', 31},  {'H', 33},  {'h', 128}, {'P', 16},  {'3', 53},
   };
   for (int r = 0; r < 19; ++r)
     for (int c = 0; rows[r][c] && c < 25; ++c)
@@ -111,10 +101,12 @@ Image MockScreen(const Image& tiles, const Image& sprites) {
   BlitKeyed(screen, sprites, 0, 0, 30, 31, 260, 449);
   BlitKeyed(screen, sprites, 90, 0, 30, 31, 330, 400);
   for (int k = 0; k < 30; ++k)
-    BlitKeyed(screen, sprites, (k % 3) * 16, 31, 16, 16, int(Hash01(k, 0, 5) * 780), int(Hash01(k, 1, 5) * 580));
+    BlitKeyed(screen, sprites, (k % 3) * 16, 31, 16, 16, int(Hash01(k, 0, 5) * 780),
+              int(Hash01(k, 1, 5) * 580));
   BlitKeyed(screen, sprites, 0, 63, 32, 32, 220, 150);
   BlitKeyed(screen, sprites, 0, 95, 64, 64, 23 * 32 - 16, 2 * 32 - 16);
-  for (int k = 0; k < 6; ++k) BlitKeyed(screen, sprites, k * 16, 47, 16, 16, 250 + k * 6, 465 + (k % 2) * 5);
+  for (int k = 0; k < 6; ++k)
+    BlitKeyed(screen, sprites, k * 16, 47, 16, 16, 250 + k * 6, 465 + (k % 2) * 5);
   return screen;
 }
 
@@ -124,7 +116,8 @@ void WriteContactSheets(const Image& tiles, const Image& sprites, const std::str
   std::filesystem::create_directories(folder);
   const int factor = 2, cell = kTileSize * factor, label = 9, gap = 4;
   const Rgb background{30, 34, 56};
-  Image sheet(kTileColumns * (cell + gap) + gap, kTileColumns * (cell + label + gap) + gap, Rgb{16, 18, 30});
+  Image sheet(kTileColumns * (cell + gap) + gap, kTileColumns * (cell + label + gap) + gap,
+              Rgb{16, 18, 30});
   for (int code = 1; code <= 256; ++code) {
     int col = (code - 1) % kTileColumns, row = (code - 1) / kTileColumns;
     int x0 = gap + col * (cell + gap), y0 = gap + row * (cell + label + gap);

@@ -1,13 +1,18 @@
 #include "tools/sheets/paint.h"
-#include "tools/common/hash.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-Cell CellAt(Image& image, int ox, int oy, int w, int h) { return Cell{&image, ox, oy, w, h}; }
+#include "tools/common/hash.h"
 
-bool Inside(const Cell& c, int x, int y) { return x >= 0 && y >= 0 && x < c.w && y < c.h; }
+Cell CellAt(Image& image, int ox, int oy, int w, int h) {
+  return Cell{&image, ox, oy, w, h};
+}
+
+bool Inside(const Cell& c, int x, int y) {
+  return x >= 0 && y >= 0 && x < c.w && y < c.h;
+}
 
 void Put(Cell& c, int x, int y, Rgb color) {
   if (Inside(c, x, y)) c.image->at(c.ox + x, c.oy + y) = color;
@@ -22,13 +27,18 @@ bool IsSet(const Cell& c, int x, int y) {
   return p.r || p.g || p.b;
 }
 
-static uint8_t Clamp8(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
-
-Rgb Mix(Rgb a, Rgb b, double t) {
-  return {Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t)};
+static uint8_t Clamp8(double v) {
+  return uint8_t(std::clamp(std::lround(v), 0L, 255L));
 }
 
-Rgb Scale(Rgb c, double f) { return {Clamp8(c.r * f), Clamp8(c.g * f), Clamp8(c.b * f)}; }
+Rgb Mix(Rgb a, Rgb b, double t) {
+  return {Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t),
+          Clamp8(a.b + (b.b - a.b) * t)};
+}
+
+Rgb Scale(Rgb c, double f) {
+  return {Clamp8(c.r * f), Clamp8(c.g * f), Clamp8(c.b * f)};
+}
 
 int Bayer4(int x, int y) {
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -42,11 +52,17 @@ Rgb RampAt(const Ramp& ramp, double t, int x, int y, double dither) {
   return ramp[size_t(i)];
 }
 
-uint32_t Hash(int x, int y, uint32_t seed) { return HashCell(x, y, seed); }
+uint32_t Hash(int x, int y, uint32_t seed) {
+  return HashCell(x, y, seed);
+}
 
-double Hash01(int x, int y, uint32_t seed) { return (Hash(x, y, seed) & 0xFFFFFF) / double(0x1000000); }
+double Hash01(int x, int y, uint32_t seed) {
+  return (Hash(x, y, seed) & 0xFFFFFF) / double(0x1000000);
+}
 
-static int Wrap(int v, int m) { return ((v % m) + m) % m; }
+static int Wrap(int v, int m) {
+  return ((v % m) + m) % m;
+}
 
 double ValueNoise(double x, double y, int scale, int period, uint32_t seed) {
   const int cells = std::max(1, period / scale);
@@ -56,7 +72,8 @@ double ValueNoise(double x, double y, int scale, int period, uint32_t seed) {
   tx = tx * tx * (3 - 2 * tx);
   ty = ty * ty * (3 - 2 * ty);
   auto corner = [&](int cx, int cy) { return Hash01(Wrap(cx, cells), Wrap(cy, cells), seed); };
-  double a = corner(ix, iy), b = corner(ix + 1, iy), c = corner(ix, iy + 1), d = corner(ix + 1, iy + 1);
+  double a = corner(ix, iy), b = corner(ix + 1, iy), c = corner(ix, iy + 1),
+         d = corner(ix + 1, iy + 1);
   return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
@@ -106,11 +123,13 @@ void OutlineCell(Cell& c, int open) {
 void DrawGrid(Cell& c, int x, int y, const Palette& palette, const Grid& grid, bool mirrored) {
   const size_t width = grid.empty() ? 0 : grid[0].size();
   for (size_t row = 0; row < grid.size(); ++row) {
-    if (grid[row].size() != width) throw std::runtime_error("ragged pixel grid at row " + std::to_string(row));
+    if (grid[row].size() != width)
+      throw std::runtime_error("ragged pixel grid at row " + std::to_string(row));
     for (size_t col = 0; col < width; ++col) {
       char key = grid[row][col];
       if (key == '.') continue;
-      auto it = std::find_if(palette.begin(), palette.end(), [&](const PaletteEntry& e) { return e.key == key; });
+      auto it = std::find_if(palette.begin(), palette.end(),
+                             [&](const PaletteEntry& e) { return e.key == key; });
       if (it == palette.end()) throw std::runtime_error(std::string("unknown palette key ") + key);
       int px = mirrored ? x + int(width - 1 - col) : x + int(col);
       Put(c, px, y + int(row), it->color);
@@ -151,8 +170,14 @@ void DrawLine(Cell& c, int x0, int y0, int x1, int y1, Rgb color) {
     Put(c, x0, y0, color);
     if (x0 == x1 && y0 == y1) break;
     int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
   }
 }
 
@@ -169,13 +194,16 @@ bool InPolygon(const std::vector<Pt>& poly, double x, double y) {
 void FillPolygon(Cell& c, const std::vector<Pt>& poly, Rgb color) {
   double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
   for (const Pt& p : poly) {
-    minx = std::min(minx, p.x); maxx = std::max(maxx, p.x);
-    miny = std::min(miny, p.y); maxy = std::max(maxy, p.y);
+    minx = std::min(minx, p.x);
+    maxx = std::max(maxx, p.x);
+    miny = std::min(miny, p.y);
+    maxy = std::max(maxy, p.y);
   }
   double mid = (minx + maxx) / 2;
   for (int y = int(std::floor(miny)); y <= int(std::ceil(maxy)); ++y)
     for (int x = int(std::floor(minx)); x <= int(std::ceil(maxx)); ++x)
-      if (InPolygon(poly, x + 0.5, y + 0.5)) Put(c, x, y, x + 0.5 < mid ? Scale(color, 1.12) : color);
+      if (InPolygon(poly, x + 0.5, y + 0.5))
+        Put(c, x, y, x + 0.5 < mid ? Scale(color, 1.12) : color);
 }
 
 int LiftKeyBlack(Image& image) {

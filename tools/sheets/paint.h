@@ -46,7 +46,9 @@ struct Mask {
   int w = 0, h = 0;
   std::vector<uint8_t> on;
   Mask(int w_, int h_) : w(w_), h(h_), on(size_t(w_) * h_, 0) {}
-  bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && on[size_t(y) * w + x]; }
+  bool at(int x, int y) const {
+    return x >= 0 && y >= 0 && x < w && y < h && on[size_t(y) * w + x];
+  }
   void set(int x, int y, bool v = true) {
     if (x >= 0 && y >= 0 && x < w && y < h) on[size_t(y) * w + x] = v;
   }
@@ -66,7 +68,8 @@ struct PaletteEntry {
 using Palette = std::vector<PaletteEntry>;
 using Grid = std::vector<std::string>;
 // Draws the grid with its top-left corner at (x, y); mirrored flips it left to right.
-void DrawGrid(Cell& c, int x, int y, const Palette& palette, const Grid& grid, bool mirrored = false);
+void DrawGrid(Cell& c, int x, int y, const Palette& palette, const Grid& grid,
+              bool mirrored = false);
 
 // Shapes.
 void FillBall(Cell& c, double cx, double cy, double r, const Ramp& ramp, double squash = 1.0);

@@ -20,8 +20,12 @@ struct TileNote {
 Image MakeTileset();
 std::vector<TileNote> TileLayout();
 // Top-left corner of the cell that holds tile code n.
-inline int TileCellX(int code) { return ((code - 1) % kTileColumns) * kTileSize; }
-inline int TileCellY(int code) { return ((code - 1) / kTileColumns) * kTileSize; }
+inline int TileCellX(int code) {
+  return ((code - 1) % kTileColumns) * kTileSize;
+}
+inline int TileCellY(int code) {
+  return ((code - 1) / kTileColumns) * kTileSize;
+}
 
 // The sprite sheet: player frames, snowflakes, glitter, star bursts, exit swirl.
 Image MakeSpriteSheet();

@@ -26,72 +26,45 @@ const Palette kZavid = {
 
 // Rows 0-22: head, scarf and coat without arms, shared by every frame facing right.
 const Grid kUpper = {
-    "..............................",
-    "..............KKKKK...........",
-    "............KKRRRRRK..........",
-    "..KKK.....KKRRRRRPPRK.........",
-    ".KWWWK..KKRRRRRRRRPRRK........",
-    ".KWWWWKKrRRRRRRRRRRPRK........",
-    ".KWWWWKrrRRRRRRRRRRRRRK.......",
-    "..KWWKrrrrRRRRRRRRRRRRK.......",
-    "...KK.KKWWWWWWWWWWWWWWWK......",
-    "......KWWWWWWWWWWWWWWwwK......",
-    "......KKHHHSSSSSSSSSSSSK......",
-    ".......KHHSSSSSSSSSEESSSK.....",
-    ".......KHHSSSSSSSSSEESSSSK....",
-    ".......KHsSSSSSScSSSSSSSSK....",
-    "........KssSSSSSSSSSSSssK.....",
-    "........KKsssSSSSSSSssKK......",
-    "......KKGGGGGGGGGGGGGGK.......",
-    "....KKGGgGGGGGGGGGGGGGGK......",
-    "...KGGgKKRRRRRRRRRRRRRRK......",
-    "...KgGKKPRRRRRRRRRRRRRRRK.....",
-    "....KK.KPRRRRRRRRRRRRRRRK.....",
-    ".......KPRRRRRRRRRRRRRRRK.....",
+    "..............................", "..............KKKKK...........",
+    "............KKRRRRRK..........", "..KKK.....KKRRRRRPPRK.........",
+    ".KWWWK..KKRRRRRRRRPRRK........", ".KWWWWKKrRRRRRRRRRRPRK........",
+    ".KWWWWKrrRRRRRRRRRRRRRK.......", "..KWWKrrrrRRRRRRRRRRRRK.......",
+    "...KK.KKWWWWWWWWWWWWWWWK......", "......KWWWWWWWWWWWWWWwwK......",
+    "......KKHHHSSSSSSSSSSSSK......", ".......KHHSSSSSSSSSEESSSK.....",
+    ".......KHHSSSSSSSSSEESSSSK....", ".......KHsSSSSSScSSSSSSSSK....",
+    "........KssSSSSSSSSSSSssK.....", "........KKsssSSSSSSSssKK......",
+    "......KKGGGGGGGGGGGGGGK.......", "....KKGGgGGGGGGGGGGGGGGK......",
+    "...KGGgKKRRRRRRRRRRRRRRK......", "...KgGKKPRRRRRRRRRRRRRRRK.....",
+    "....KK.KPRRRRRRRRRRRRRRRK.....", ".......KPRRRRRRRRRRRRRRRK.....",
     ".......KkkkkkkYYkkkkkkkkK.....",
 };
 
 // Rows 23-30: coat hem and legs. The near leg is lit, the far one in shade.
 const Grid kLegsPassing = {
-    ".......KWWWWWWWWWWWWWWWwK.....",
-    "........KtttKTTTTTTtKKKKK.....",
-    ".........KttuKTTTTtK..........",
-    ".........KttuKTTTTtK..........",
-    "........KttuK.KTTTtK..........",
-    ".......KbbbK..KBBBBBK.........",
-    ".......KbbbbK.KBBBBBBK........",
-    ".......KddddK.KbbbbbbK........",
+    ".......KWWWWWWWWWWWWWWWwK.....", "........KtttKTTTTTTtKKKKK.....",
+    ".........KttuKTTTTtK..........", ".........KttuKTTTTtK..........",
+    "........KttuK.KTTTtK..........", ".......KbbbK..KBBBBBK.........",
+    ".......KbbbbK.KBBBBBBK........", ".......KddddK.KbbbbbbK........",
 };
 const Grid kLegsNearForward = {
-    ".......KWWWWWWWWWWWWWWWwK.....",
-    "........KtttKKKTTTTTKKKKK.....",
-    ".......KttuK...KTTTTtK........",
-    "......KttuK.....KTTTTtK.......",
-    ".....KttuK.......KTTTtK.......",
-    "....KbbbK.........KBBBBBK.....",
-    "...KbbbbK.........KBBBBBBK....",
-    "...KddddK.........KbbbbbbK....",
+    ".......KWWWWWWWWWWWWWWWwK.....", "........KtttKKKTTTTTKKKKK.....",
+    ".......KttuK...KTTTTtK........", "......KttuK.....KTTTTtK.......",
+    ".....KttuK.......KTTTtK.......", "....KbbbK.........KBBBBBK.....",
+    "...KbbbbK.........KBBBBBBK....", "...KddddK.........KbbbbbbK....",
 };
 const Grid kLegsNearBack = {
-    ".......KWWWWWWWWWWWWWWWwK.....",
-    "........KTTTKKKtttttKKKKK.....",
-    ".......KTTtK...KttttuK........",
-    "......KTTtK.....KttttuK.......",
-    ".....KTTtK.......KtttuK.......",
-    "....KBBBK.........KbbbbbK.....",
-    "...KBBBBK.........KbbbbbbK....",
-    "...KbbbbK.........KddddddK....",
+    ".......KWWWWWWWWWWWWWWWwK.....", "........KTTTKKKtttttKKKKK.....",
+    ".......KTTtK...KttttuK........", "......KTTtK.....KttttuK.......",
+    ".....KTTtK.......KtttuK.......", "....KBBBK.........KbbbbbK.....",
+    "...KBBBBK.........KbbbbbbK....", "...KbbbbK.........KddddddK....",
 };
 // The jump: near knee drawn up in front, far leg kicked back, both feet off the ground.
 const Grid kLegsJump = {
-    ".......KWWWWWWWWWWWWWWWwK.....",
-    "........KtttKKTTTTTTTTTTTK....",
-    "......KKKttuKKTTTTTTTTTTTTK...",
-    "....KKbbKttuK.KKKKKKKKTTTTK...",
-    "...KbbbbbbbuK.........KTTTtK..",
-    "...KbbbbbbKK.........KBBBBBBK.",
-    "....KddddK...........KBBBBBBBK",
-    ".....KKKK............KbbbbbbbK",
+    ".......KWWWWWWWWWWWWWWWwK.....", "........KtttKKTTTTTTTTTTTK....",
+    "......KKKttuKKTTTTTTTTTTTTK...", "....KKbbKttuK.KKKKKKKKTTTTK...",
+    "...KbbbbbbbuK.........KTTTtK..", "...KbbbbbbKK.........KBBBBBBK.",
+    "....KddddK...........KBBBBBBBK", ".....KKKK............KbbbbbbbK",
 };
 
 // An arm: a sleeve from the shoulder to a white cuff and a green mitten at the hand, drawn from
@@ -282,7 +255,8 @@ void Burst(Cell& c, double radius, double angle) {
 void Swirl(Cell& c, int picture) {
   const double cx = 32, cy = 32, arms = 3;
   const double phase = picture * (2 * kPi / arms) / 6;
-  const Ramp ramp = {{176, 96, 24}, {224, 150, 40}, {250, 204, 80}, {255, 236, 160}, {255, 252, 230}};
+  const Ramp ramp = {
+      {176, 96, 24}, {224, 150, 40}, {250, 204, 80}, {255, 236, 160}, {255, 252, 230}};
   for (int y = 0; y < kSwirl; ++y)
     for (int x = 0; x < kSwirl; ++x) {
       double dx = x + 0.5 - cx, dy = y + 0.5 - cy;

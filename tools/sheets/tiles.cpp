@@ -14,23 +14,28 @@ constexpr int S = kTileSize;
 constexpr double kPi = 3.14159265358979323846;
 
 // ---- Colour ramps, darkest first ----------------------------------------------------------
-const Ramp kSnow = {{72, 98, 170}, {112, 142, 212}, {162, 188, 238}, {210, 226, 250}, {244, 248, 255}};
+const Ramp kSnow = {
+    {72, 98, 170}, {112, 142, 212}, {162, 188, 238}, {210, 226, 250}, {244, 248, 255}};
 const Ramp kEarth = {{48, 32, 44}, {68, 44, 52}, {90, 60, 60}, {114, 80, 70}, {142, 104, 82}};
 const Ramp kCastle = {{46, 50, 78}, {66, 72, 102}, {88, 96, 128}, {114, 124, 154}, {144, 154, 182}};
 const Ramp kCastleDark = {{26, 26, 46}, {34, 36, 58}, {44, 46, 70}, {54, 58, 84}};
 const Ramp kRock = {{52, 46, 64}, {74, 66, 86}, {98, 90, 110}, {126, 118, 136}, {158, 150, 164}};
 const Ramp kCave = {{24, 22, 40}, {32, 30, 52}, {42, 40, 64}, {54, 52, 78}};
-const Ramp kStone = {{60, 70, 92}, {84, 96, 120}, {110, 124, 148}, {140, 154, 176}, {176, 188, 206}};
+const Ramp kStone = {
+    {60, 70, 92}, {84, 96, 120}, {110, 124, 148}, {140, 154, 176}, {176, 188, 206}};
 const Ramp kPacked = {{96, 128, 188}, {136, 166, 220}, {178, 202, 240}, {214, 230, 252}};
-const Ramp kIce = {{70, 150, 196}, {110, 194, 228}, {156, 226, 246}, {204, 244, 255}, {240, 253, 255}};
+const Ramp kIce = {
+    {70, 150, 196}, {110, 194, 228}, {156, 226, 246}, {204, 244, 255}, {240, 253, 255}};
 const Ramp kWood = {{74, 42, 32}, {104, 62, 40}, {138, 86, 52}, {172, 114, 68}, {204, 146, 92}};
 const Ramp kBark = {{56, 36, 34}, {80, 52, 42}, {106, 70, 52}, {132, 92, 66}};
 const Ramp kPine = {{18, 52, 54}, {24, 76, 64}, {34, 102, 76}, {54, 130, 88}, {86, 160, 104}};
-const Ramp kGold = {{150, 92, 20}, {204, 140, 28}, {244, 194, 56}, {255, 230, 130}, {255, 250, 214}};
+const Ramp kGold = {
+    {150, 92, 20}, {204, 140, 28}, {244, 194, 56}, {255, 230, 130}, {255, 250, 214}};
 const Ramp kRed = {{110, 18, 34}, {160, 30, 42}, {206, 52, 52}, {236, 104, 86}};
 const Ramp kWater = {{22, 48, 86}, {30, 66, 110}, {42, 90, 138}, {64, 122, 166}};
 const Ramp kThorn = {{96, 30, 60}, {132, 44, 78}, {170, 62, 96}, {206, 92, 120}};
-const Ramp kSteel = {{58, 64, 82}, {88, 96, 116}, {124, 132, 150}, {168, 176, 192}, {214, 220, 232}};
+const Ramp kSteel = {
+    {58, 64, 82}, {88, 96, 116}, {124, 132, 150}, {168, 176, 192}, {214, 220, 232}};
 
 const Rgb kWarmLight{255, 196, 90};
 const Rgb kWarmBright{255, 236, 160};
@@ -41,14 +46,19 @@ enum class Mat { Earth, Castle, CastleDark, Rock, Cave, Stone, Packed, FrozenSto
 double ReliefShade(double (*height)(int, int, uint32_t), int x, int y, uint32_t seed) {
   return height(x - 1, y - 1, seed) - height(x + 1, y + 1, seed);
 }
-double EarthHeight(int x, int y, uint32_t seed) { return Fbm(x, y, 8, S, seed, 3); }
-double RockHeight(int x, int y, uint32_t seed) { return Fbm(x, y, 16, S, seed, 4); }
+double EarthHeight(int x, int y, uint32_t seed) {
+  return Fbm(x, y, 8, S, seed, 3);
+}
+double RockHeight(int x, int y, uint32_t seed) {
+  return Fbm(x, y, 16, S, seed, 4);
+}
 
 // Pebbles sit inside 8 x 8 lattice squares so they never cross a cell border.
 bool Pebble(int x, int y, uint32_t seed, double* shade) {
   int gx = x / 8, gy = y / 8;
   if (Hash01(gx, gy, seed + 55) > 0.12) return false;
-  double cx = gx * 8 + 2.5 + 3 * Hash01(gx, gy, seed + 56), cy = gy * 8 + 2.5 + 3 * Hash01(gx, gy, seed + 57);
+  double cx = gx * 8 + 2.5 + 3 * Hash01(gx, gy, seed + 56),
+         cy = gy * 8 + 2.5 + 3 * Hash01(gx, gy, seed + 57);
   double r = 1.4 + Hash01(gx, gy, seed + 58) * 1.2;
   double dx = (x + 0.5 - cx) / r, dy = (y + 0.5 - cy) / r;
   if (dx * dx + dy * dy > 1) return false;
@@ -72,7 +82,8 @@ Rgb MatPixel(Mat m, int x, int y, uint32_t seed) {
       int bx = (x + (course % 2) * 8) % 16, block = (x + (course % 2) * 8) / 16;
       const Ramp& ramp = m == Mat::Castle ? kCastle : kCastleDark;
       if (by == 7 || bx == 15) return ramp[0];
-      double tone = 0.55 + 0.25 * (Hash01(block & 1, course & 3, seed) - 0.5) + 0.2 * (Fbm(x, y, 4, S, seed + 3, 2) - 0.5);
+      double tone = 0.55 + 0.25 * (Hash01(block & 1, course & 3, seed) - 0.5) +
+                    0.2 * (Fbm(x, y, 4, S, seed + 3, 2) - 0.5);
       if (by == 0 || bx == 0) tone += 0.3;
       if (by == 6 || bx == 14) tone -= 0.25;
       return RampAt(ramp, tone, x, y, 0.6);
@@ -141,9 +152,12 @@ void PaintMasked(Cell& c, const Mask& m, int open, Mat mat, uint32_t seed, bool 
       if (!m.at(x, y)) continue;
       Rgb p = MatPixel(mat, x, y, seed);
       if (bevel) {
-        if (OnRim(m, x, y, open)) p = Scale(p, 0.6);
-        else if (Off(m, x, y - 2, open) || Off(m, x - 2, y, open)) p = Scale(p, 1.22);
-        else if (Off(m, x, y + 2, open) || Off(m, x + 2, y, open)) p = Scale(p, 0.8);
+        if (OnRim(m, x, y, open))
+          p = Scale(p, 0.6);
+        else if (Off(m, x, y - 2, open) || Off(m, x - 2, y, open))
+          p = Scale(p, 1.22);
+        else if (Off(m, x, y + 2, open) || Off(m, x + 2, y, open))
+          p = Scale(p, 0.8);
       }
       Put(c, x, y, p);
     }
@@ -154,7 +168,10 @@ void PaintSnowCap(Cell& c, const Mask& m, int open, int depth, uint32_t seed) {
   for (int x = 0; x < S; ++x) {
     int top = -1;
     for (int y = 0; y < S; ++y)
-      if (m.at(x, y)) { top = y; break; }
+      if (m.at(x, y)) {
+        top = y;
+        break;
+      }
     if (top < 0) continue;
     int d = depth + int(std::lround(3 * (ValueNoise(x, 0, 8, S, seed + 21) - 0.5) * 2));
     if (Hash01(x, 0, seed + 22) > 0.86) d += 2;  // a drip
@@ -165,7 +182,8 @@ void PaintSnowCap(Cell& c, const Mask& m, int open, int depth, uint32_t seed) {
       double s = double(y - top) / d;
       double t = 0.98 - 0.75 * s;
       if (y == top + d - 1) t = 0.05;
-      if (y == top) t = (x < 2 && !(open & kOpenLeft)) || (x > S - 3 && !(open & kOpenRight)) ? 0.5 : 1.0;
+      if (y == top)
+        t = (x < 2 && !(open & kOpenLeft)) || (x > S - 3 && !(open & kOpenRight)) ? 0.5 : 1.0;
       if (x == 0 && !(open & kOpenLeft)) t = std::min(t, 0.3);
       if (x == S - 1 && !(open & kOpenRight)) t = std::min(t, 0.2);
       Rgb p = RampAt(kSnow, t, x, y, 0.7);
@@ -299,7 +317,8 @@ void CrumblingBlock(Cell& c) {
   Mask m = SlabMask(0, 22, 77, 2.0);
   PaintMasked(c, m, 0, Mat::Packed, 77);
   PaintSnowCap(c, m, 0, 5, 77);
-  const int cracks[][4] = {{9, 6, 12, 14}, {12, 14, 9, 20}, {21, 7, 19, 13}, {19, 13, 23, 19}, {15, 9, 16, 18}};
+  const int cracks[][4] = {
+      {9, 6, 12, 14}, {12, 14, 9, 20}, {21, 7, 19, 13}, {19, 13, 23, 19}, {15, 9, 16, 18}};
   for (auto& k : cracks) DrawLine(c, k[0], k[1], k[2], k[3], kSnow[0]);
   for (int k = 0; k < 6; ++k) Put(c, 5 + k * 4, 24 + (k * 5) % 7, kPacked[k % 3]);
 }
@@ -353,7 +372,8 @@ void Branch(Cell& c, int dir, bool trunkHere) {
     for (int x = lo; x <= hi; ++x) {
       double f = double(std::abs(x - from)) / std::max(1, hi - lo);
       int thick = int(std::lround(7 - 4 * f));
-      for (int y = 2; y < 2 + thick; ++y) Put(c, x, y, RampAt(kBark, y == 2 ? 0.9 : 0.5 - 0.1 * (y - 2), x, y, 0.4));
+      for (int y = 2; y < 2 + thick; ++y)
+        Put(c, x, y, RampAt(kBark, y == 2 ? 0.9 : 0.5 - 0.1 * (y - 2), x, y, 0.4));
       // Needles hang below the limb.
       int needles = 4 + int(6 * (1 - f) * Hash01(x, 0, 121)) + (x % 3 == 0 ? 3 : 0);
       for (int y = 2 + thick; y < 2 + thick + needles && y < S; ++y)
@@ -444,9 +464,12 @@ void IceBlock(Cell& c, int variant) {
       double streak = x + y;
       if ((streak > 14 && streak < 18) || (streak > 21 && streak < 23)) t += 0.45;
       Rgb p = RampAt(kIce, t, x, y, 0.6);
-      if (OnRim(m, x, y, 0)) p = kIce[0];
-      else if (Off(m, x, y - 2, 0) || Off(m, x - 2, y, 0)) p = kIce[4];
-      else if (Off(m, x, y + 2, 0) || Off(m, x + 2, y, 0)) p = kIce[1];
+      if (OnRim(m, x, y, 0))
+        p = kIce[0];
+      else if (Off(m, x, y - 2, 0) || Off(m, x - 2, y, 0))
+        p = kIce[4];
+      else if (Off(m, x, y + 2, 0) || Off(m, x + 2, y, 0))
+        p = kIce[1];
       Put(c, x, y, p);
     }
   // Shine: a bright glint in the upper left.
@@ -495,10 +518,20 @@ void Rotated(Cell& c, const std::function<void(Cell&)>& drawUp, int quarterTurns
     for (int x = 0; x < S; ++x) {
       int sx = x, sy = y;
       switch (quarterTurns & 3) {
-        case 1: sx = y; sy = S - 1 - x; break;          // points right
-        case 2: sx = S - 1 - x; sy = S - 1 - y; break;  // points down
-        case 3: sx = S - 1 - y; sy = x; break;          // points left
-        default: break;
+        case 1:
+          sx = y;
+          sy = S - 1 - x;
+          break;  // points right
+        case 2:
+          sx = S - 1 - x;
+          sy = S - 1 - y;
+          break;  // points down
+        case 3:
+          sx = S - 1 - y;
+          sy = x;
+          break;  // points left
+        default:
+          break;
       }
       Rgb p = scratch.at(sx, sy);
       if (p.r || p.g || p.b) Put(c, x, y, p);
@@ -512,10 +545,13 @@ void Thorns(Cell& c, uint32_t seed, bool berries) {
     for (int y = S - 1; y > 6 + s * 3; --y) {
       double f = double(S - 1 - y) / S;
       double x = x0 + 5 * std::sin(f * 5 + s * 2.0) * f;
-      for (int k = -1; k <= 1; ++k) Put(c, int(x) + k, y, RampAt(kThorn, k < 0 ? 0.9 : (k == 0 ? 0.6 : 0.2), int(x) + k, y));
+      for (int k = -1; k <= 1; ++k)
+        Put(c, int(x) + k, y, RampAt(kThorn, k < 0 ? 0.9 : (k == 0 ? 0.6 : 0.2), int(x) + k, y));
       if (y % 4 == s % 4) {
         int dir = (y / 4) % 2 ? 1 : -1;
-        for (int t = 2; t <= 4; ++t) Put(c, int(x) + dir * t, y - (t - 1) / 2, t == 4 ? Rgb{255, 244, 248} : Rgb{236, 200, 214});
+        for (int t = 2; t <= 4; ++t)
+          Put(c, int(x) + dir * t, y - (t - 1) / 2,
+              t == 4 ? Rgb{255, 244, 248} : Rgb{236, 200, 214});
       }
     }
   }
@@ -532,7 +568,8 @@ void IcyWater(Cell& c, bool surface, bool floe) {
   for (int y = top; y < S; ++y)
     for (int x = 0; x < S; ++x) {
       double wave = std::sin((x + 5) * 2 * kPi / 16.0 + y * 0.7) * 0.5 + 0.5;
-      double t = 0.55 - 0.35 * (y - top) / double(S) + 0.35 * (wave > 0.86 ? 1 : 0) + 0.15 * (ValueNoise(x, y, 8, S, 300) - 0.5);
+      double t = 0.55 - 0.35 * (y - top) / double(S) + 0.35 * (wave > 0.86 ? 1 : 0) +
+                 0.15 * (ValueNoise(x, y, 8, S, 300) - 0.5);
       Put(c, x, y, RampAt(kWater, t, x, y, 0.6));
     }
   if (surface) {
@@ -591,7 +628,8 @@ void Present(Cell& c, Rgb box, Rgb ribbon, double dim) {
   }
 }
 
-void StarShape(Cell& c, double cx, double cy, double outer, double inner, double rot, const Ramp& ramp) {
+void StarShape(Cell& c, double cx, double cy, double outer, double inner, double rot,
+               const Ramp& ramp) {
   std::vector<Pt> poly;
   for (int i = 0; i < 10; ++i) {
     double a = rot + i * kPi / 5 - kPi / 2;
@@ -612,7 +650,8 @@ void ExitStar(Cell& c) {
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) {
       double d = std::hypot(x + 0.5 - 16, y + 0.5 - 16.5);
-      if (d < 15.5 && d > 9 && Bayer4(x, y) < int(16 * (15.5 - d) / 9.0)) Put(c, x, y, Rgb{210, 150, 50});
+      if (d < 15.5 && d > 9 && Bayer4(x, y) < int(16 * (15.5 - d) / 9.0))
+        Put(c, x, y, Rgb{210, 150, 50});
     }
   StarShape(c, 16, 16.5, 15, 6.5, 0, kGold);
   Put(c, 16, 16, Rgb{255, 255, 255});
@@ -739,7 +778,8 @@ void Dish(Cell& c, int dir, bool turning) {
     BoltedBase(c);
   // The stem from the bowl's back down to the base.
   for (int y = int(pivotY); y < (turning ? 25 : 23); ++y)
-    for (int x = 14; x < 18; ++x) Put(c, x, y, RampAt(kSteel, x == 14 ? 0.9 : (x == 17 ? 0.2 : 0.55), x, y));
+    for (int x = 14; x < 18; ++x)
+      Put(c, x, y, RampAt(kSteel, x == 14 ? 0.9 : (x == 17 ? 0.2 : 0.55), x, y));
   FillOutlined(
       c,
       [=](double x, double y) {
@@ -778,7 +818,8 @@ void RingMarker(Cell& c, Rgb color, double rx, double ry, double cy, bool dotted
 // ---- Scenery -------------------------------------------------------------------------------
 // A layer of pine needles: a triangle from (topY, topHalf) to (bottomY, bottomHalf) with a
 // jagged lower edge and snow along its upper edges.
-void PineTier(Cell& c, double cx, int topY, int bottomY, double topHalf, double bottomHalf, uint32_t seed) {
+void PineTier(Cell& c, double cx, int topY, int bottomY, double topHalf, double bottomHalf,
+              uint32_t seed) {
   for (int y = topY; y <= bottomY; ++y) {
     double f = double(y - topY) / std::max(1, bottomY - topY);
     double half = topHalf + (bottomHalf - topHalf) * f;
@@ -800,7 +841,8 @@ void SnowOnPine(Cell& c, int open) {
     for (int x = 0; x < S; ++x) {
       Rgb p = copy.at(c.ox + x, c.oy + y);
       if (!(p.r || p.g || p.b)) continue;
-      bool skyAbove = y == 0 ? !(open & kOpenTop) : !IsSet(CellAt(copy, c.ox, c.oy, S, S), x, y - 1);
+      bool skyAbove =
+          y == 0 ? !(open & kOpenTop) : !IsSet(CellAt(copy, c.ox, c.oy, S, S), x, y - 1);
       if (skyAbove && Hash01(x, y, 500) > 0.15) {
         Put(c, x, y, kSnow[4]);
         if (y + 1 < S && Hash01(x, y, 501) > 0.5) Put(c, x, y + 1, kSnow[2]);
@@ -833,7 +875,8 @@ void Pine(Cell& c, int part) {
       TrunkBar(c, 13, 6, 0, S);
       for (int x = 4; x < 28; ++x) {
         int h = int(6 * std::sin((x - 4) * kPi / 24));
-        for (int y = S - h; y < S; ++y) Put(c, x, y, RampAt(kSnow, 0.95 - 0.1 * (y - (S - h)), x, y));
+        for (int y = S - h; y < S; ++y)
+          Put(c, x, y, RampAt(kSnow, 0.95 - 0.1 * (y - (S - h)), x, y));
       }
       break;
   }
@@ -890,7 +933,8 @@ void Snowman(Cell& c, int part) {
     FillRect(c, 11, 6, 10, 2, kRed[2]);
     Put(c, 13, 19, Rgb{40, 40, 56});
     Put(c, 19, 19, Rgb{40, 40, 56});
-    for (int k = 0; k < 5; ++k) Put(c, 17 + k, 22 + (k > 2 ? 1 : 0), k < 2 ? Rgb{250, 140, 40} : Rgb{220, 100, 30});
+    for (int k = 0; k < 5; ++k)
+      Put(c, 17 + k, 22 + (k > 2 ? 1 : 0), k < 2 ? Rgb{250, 140, 40} : Rgb{220, 100, 30});
     FillRect(c, 8, 28, 17, 4, kRed[2]);
     FillRect(c, 8, 28, 17, 1, kRed[3]);
     OutlineCell(c, kOpenBottom);
@@ -919,7 +963,8 @@ void Snowman(Cell& c, int part) {
 void Drift(Cell& c, double height, uint32_t seed) {
   for (int x = 0; x < S; ++x) {
     double h = height * std::sin((x + 0.5) * kPi / S) + 2 * (ValueNoise(x, 0, 8, S, seed) - 0.5);
-    for (int y = S - int(h); y < S; ++y) Put(c, x, y, RampAt(kSnow, 1.0 - 0.12 * (y - (S - h)) - (x > 20 ? 0.15 : 0), x, y));
+    for (int y = S - int(h); y < S; ++y)
+      Put(c, x, y, RampAt(kSnow, 1.0 - 0.12 * (y - (S - h)) - (x > 20 ? 0.15 : 0), x, y));
   }
   OutlineCell(c, kOpenBottom);
 }
@@ -941,8 +986,10 @@ void Fence(Cell& c, bool leftPost, bool rightPost, bool broken) {
   }
   if (broken) DrawLine(c, 20, 13, 28, 18, kWood[1]);
   post(2);
-  if (!leftPost && !rightPost) post(14);
-  else post(26);
+  if (!leftPost && !rightPost)
+    post(14);
+  else
+    post(26);
   OutlineCell(c, (leftPost ? 0 : kOpenLeft) | (rightPost ? 0 : kOpenRight) | kOpenBottom);
 }
 
@@ -962,7 +1009,9 @@ void Lantern(Cell& c, int part) {
     for (int y = top + 3; y < top + 13; ++y)
       for (int x = 11; x < 21; ++x) {
         bool frame = x == 11 || x == 20 || x == 15 || x == 16;
-        Put(c, x, y, frame ? kSteel[1] : Mix(kWarmBright, kWarmLight, std::abs(x - 15.5) / 5 + (y - top) * 0.03));
+        Put(c, x, y,
+            frame ? kSteel[1]
+                  : Mix(kWarmBright, kWarmLight, std::abs(x - 15.5) / 5 + (y - top) * 0.03));
       }
     FillRect(c, 10, top + 13, 12, 2, kSteel[1]);
     FillRect(c, 10, top - 1, 12, 1, kSnow[4]);
@@ -980,7 +1029,8 @@ void Lantern(Cell& c, int part) {
       FillRect(c, 11, 26, 10, 6, kSteel[0]);
       for (int x = 5; x < 27; ++x) {
         int h = int(5 * std::sin((x - 5) * kPi / 22));
-        for (int y = S - h; y < S; ++y) Put(c, x, y, RampAt(kSnow, 0.9 - 0.12 * (y - (S - h)), x, y));
+        for (int y = S - h; y < S; ++y)
+          Put(c, x, y, RampAt(kSnow, 0.9 - 0.12 * (y - (S - h)), x, y));
       }
     }
     OutlineCell(c, kOpenTop | kOpenBottom);
@@ -998,10 +1048,14 @@ void Icicles(Cell& c, int kind) {
     for (int y = 0; y < lip; ++y) Put(c, x, y, y == 0 ? kSnow[4] : kSnow[2]);
   }
   int lip = kind == 3 ? 6 : 2;
-  if (kind == 0) for (int k = 0; k < 5; ++k) Icicle(c, 3 + k * 6 + (k % 2), lip, 12 + int(Hash01(k, 0, 800) * 18), 4);
-  if (kind == 1) for (int k = 0; k < 8; ++k) Icicle(c, 2 + k * 4, lip, 4 + int(Hash01(k, 1, 800) * 8), 3);
+  if (kind == 0)
+    for (int k = 0; k < 5; ++k)
+      Icicle(c, 3 + k * 6 + (k % 2), lip, 12 + int(Hash01(k, 0, 800) * 18), 4);
+  if (kind == 1)
+    for (int k = 0; k < 8; ++k) Icicle(c, 2 + k * 4, lip, 4 + int(Hash01(k, 1, 800) * 8), 3);
   if (kind == 2) Icicle(c, 16, lip, 28, 5);
-  if (kind == 3) for (int k = 0; k < 6; ++k) Icicle(c, 3 + k * 5, lip, 6 + int(Hash01(k, 3, 800) * 14), 3);
+  if (kind == 3)
+    for (int k = 0; k < 6; ++k) Icicle(c, 3 + k * 5, lip, 6 + int(Hash01(k, 3, 800) * 14), 3);
   OutlineCell(c, kOpenTop | kOpenLeft | kOpenRight);
 }
 
@@ -1013,7 +1067,8 @@ void LogWall(Cell& c) {
     for (int x = 0; x < S; ++x) {
       int row = y % 8;
       double round = std::sin((row + 0.5) * kPi / 8);
-      double t = 0.25 + 0.6 * round + (row < 3 ? 0.15 : -0.1) + 0.15 * (ValueNoise(x, y * 4, 8, S, 900) - 0.5);
+      double t = 0.25 + 0.6 * round + (row < 3 ? 0.15 : -0.1) +
+                 0.15 * (ValueNoise(x, y * 4, 8, S, 900) - 0.5);
       Put(c, x, y, RampAt(kLogs, t, x, y));
     }
 }
@@ -1050,30 +1105,44 @@ void House(Cell& c, int part) {
     OutlineCell(c, (openL ? kOpenLeft : 0) | (openR ? kOpenRight : 0) | kOpenBottom);
   };
   switch (part) {
-    case 0: roof(false, true); break;  // left slope rising to the right
-    case 1: roof(true, true); break;   // middle under the ridge
-    case 2: roof(true, false); break;  // right slope
-    case 3: {                                  // chimney with smoke
+    case 0:
+      roof(false, true);
+      break;  // left slope rising to the right
+    case 1:
+      roof(true, true);
+      break;  // middle under the ridge
+    case 2:
+      roof(true, false);
+      break;   // right slope
+    case 3: {  // chimney with smoke
       FillRect(c, 10, 12, 12, 20, kRed[1]);
       for (int y = 12; y < S; ++y)
         for (int x = 10; x < 22; ++x)
           if (y % 5 == 0 || (x + (y / 5) * 3) % 6 == 0) Put(c, x, y, kRed[0]);
       FillRect(c, 8, 9, 16, 3, kSnow[4]);
-      for (int k = 0; k < 3; ++k) FillBall(c, 14 + k * 3, 6 - k * 2.5, 2.5 - k * 0.4, {{120, 128, 160}, {150, 158, 186}, {184, 190, 212}});
+      for (int k = 0; k < 3; ++k)
+        FillBall(c, 14 + k * 3, 6 - k * 2.5, 2.5 - k * 0.4,
+                 {{120, 128, 160}, {150, 158, 186}, {184, 190, 212}});
       OutlineCell(c, kOpenBottom);
       break;
     }
-    case 4: LogWall(c); WarmWindow(c, 8, 8, 16, 14); break;
+    case 4:
+      LogWall(c);
+      WarmWindow(c, 8, 8, 16, 14);
+      break;
     case 5: {  // door
       LogWall(c);
       for (int y = 4; y < S; ++y)
-        for (int x = 8; x < 24; ++x) Put(c, x, y, RampAt(kWood, x < 12 ? 0.8 : 0.45 - (x % 4 == 0 ? 0.2 : 0), x, y));
+        for (int x = 8; x < 24; ++x)
+          Put(c, x, y, RampAt(kWood, x < 12 ? 0.8 : 0.45 - (x % 4 == 0 ? 0.2 : 0), x, y));
       FillRect(c, 7, 3, 18, 1, kWood[0]);
       FillEllipse(c, 20.5, 18.5, 1.2, 1.2, kGold[3]);
       WarmWindow(c, 13, 7, 6, 5);
       break;
     }
-    case 6: LogWall(c); break;
+    case 6:
+      LogWall(c);
+      break;
     case 7: {  // wall with a wreath
       LogWall(c);
       for (int a = 0; a < 360; a += 8) {
@@ -1102,7 +1171,8 @@ void CastleWindow(Cell& c, bool lit) {
       Put(c, x, y, p);
     }
   FillRect(c, 8, 28, 16, 2, kCastle[3]);
-  if (lit) for (int y = 4; y < 28; ++y) Put(c, 16, y, kWood[1]);
+  if (lit)
+    for (int y = 4; y < 28; ++y) Put(c, 16, y, kWood[1]);
 }
 
 void Torch(Cell& c, bool onWall) {
@@ -1147,7 +1217,9 @@ void CaveBack(Cell& c, int kind) {
         for (int x = -2; x <= 2; ++x) {
           double px = p[0] + x + p[2] * y;
           if (std::abs(x) > 2 - (y < 4 ? (4 - y) / 2 : 0)) continue;
-          Put(c, int(px), int(p[1]) - y, RampAt({{90, 60, 160}, {140, 100, 220}, {200, 170, 255}, {240, 228, 255}}, x < 0 ? 0.9 : 0.4, int(px), y));
+          Put(c, int(px), int(p[1]) - y,
+              RampAt({{90, 60, 160}, {140, 100, 220}, {200, 170, 255}, {240, 228, 255}},
+                     x < 0 ? 0.9 : 0.4, int(px), y));
         }
   }
   if (kind == 3) {  // stalagmite rising from the floor
@@ -1177,16 +1249,22 @@ void StarField(Cell& c, uint32_t seed) {
   for (int k = 0; k < 7; ++k) {
     int x = 2 + int(Hash01(k, 0, seed) * 28), y = 2 + int(Hash01(k, 1, seed) * 28);
     int kind = int(Hash01(k, 2, seed) * 4);
-    if (kind == 3) TwinkleStar(c, x, y, 1, Rgb{255, 250, 220});
-    else Put(c, x, y, kind ? Rgb{200, 210, 250} : Rgb{150, 160, 220});
+    if (kind == 3)
+      TwinkleStar(c, x, y, 1, Rgb{255, 250, 220});
+    else
+      Put(c, x, y, kind ? Rgb{200, 210, 250} : Rgb{150, 160, 220});
   }
 }
 
 void Moon(Cell& c) {
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) {
-      double d1 = std::hypot(x + 0.5 - 16, y + 0.5 - 16), d2 = std::hypot(x + 0.5 - 22, y + 0.5 - 12);
-      if (d1 < 12 && d2 > 10) Put(c, x, y, RampAt({{200, 190, 140}, {236, 226, 170}, {255, 248, 210}}, 1.0 - d1 / 14 + (x < 12 ? 0.2 : 0), x, y));
+      double d1 = std::hypot(x + 0.5 - 16, y + 0.5 - 16),
+             d2 = std::hypot(x + 0.5 - 22, y + 0.5 - 12);
+      if (d1 < 12 && d2 > 10)
+        Put(c, x, y,
+            RampAt({{200, 190, 140}, {236, 226, 170}, {255, 248, 210}},
+                   1.0 - d1 / 14 + (x < 12 ? 0.2 : 0), x, y));
     }
 }
 
@@ -1201,14 +1279,16 @@ void Bush(Cell& c, int kind) {
     OutlineCell(c, kOpenBottom);
     return;
   }
-  const Ramp& leaves = kind == 1 ? Ramp{{16, 60, 40}, {24, 88, 52}, {36, 118, 64}, {60, 150, 80}} : kPine;
+  const Ramp& leaves =
+      kind == 1 ? Ramp{{16, 60, 40}, {24, 88, 52}, {36, 118, 64}, {60, 150, 80}} : kPine;
   double scale = kind == 2 ? 0.65 : 1.0;
   FillBall(c, 10, 31 - 9 * scale, 8 * scale, leaves);
   FillBall(c, 22, 31 - 8 * scale, 8 * scale, leaves);
   FillBall(c, 16, 31 - 13 * scale, 9 * scale, leaves);
   SnowOnPine(c, 0);
   if (kind == 1)
-    for (int k = 0; k < 6; ++k) FillBall(c, 7 + Hash01(k, 0, 980) * 18, 16 + Hash01(k, 1, 980) * 10, 1.5, kRed);
+    for (int k = 0; k < 6; ++k)
+      FillBall(c, 7 + Hash01(k, 0, 980) * 18, 16 + Hash01(k, 1, 980) * 10, 1.5, kRed);
   OutlineCell(c, kOpenBottom);
 }
 
@@ -1218,11 +1298,13 @@ void Signpost(Cell& c, int kind) {
   FillRect(c, 14, 8, 4, S - 8, kWood[1]);
   FillRect(c, 14, 8, 1, S - 8, kWood[3]);
   if (kind == 0 || kind == 1) {  // an arrow board
-    std::vector<Pt> arrow = kind == 0 ? std::vector<Pt>{{4, 6}, {24, 6}, {29, 11}, {24, 16}, {4, 16}}
-                                      : std::vector<Pt>{{28, 6}, {8, 6}, {3, 11}, {8, 16}, {28, 16}};
+    std::vector<Pt> arrow = kind == 0
+                                ? std::vector<Pt>{{4, 6}, {24, 6}, {29, 11}, {24, 16}, {4, 16}}
+                                : std::vector<Pt>{{28, 6}, {8, 6}, {3, 11}, {8, 16}, {28, 16}};
     for (int y = 5; y < 18; ++y)
       for (int x = 0; x < S; ++x)
-        if (InPolygon(arrow, x + 0.5, y + 0.5)) Put(c, x, y, RampAt(kWood, y < 8 ? 0.9 : 0.6, x, y));
+        if (InPolygon(arrow, x + 0.5, y + 0.5))
+          Put(c, x, y, RampAt(kWood, y < 8 ? 0.9 : 0.6, x, y));
     for (int x = 4; x < 28; ++x)
       if (InPolygon(arrow, x + 0.5, 6.5)) Put(c, x, 5, kSnow[4]);
     int from = kind == 0 ? 8 : 12;
@@ -1264,7 +1346,10 @@ void PolePost(Cell& c, int part) {
 
 void CandyCane(Cell& c) {
   for (int y = 10; y < 31; ++y)
-    for (int x = 14; x < 19; ++x) Put(c, x, y, ((y + x) / 3) % 2 ? RampAt(kRed, x < 16 ? 0.9 : 0.4, x, y) : RampAt(kSnow, x < 16 ? 1 : 0.5, x, y));
+    for (int x = 14; x < 19; ++x)
+      Put(c, x, y,
+          ((y + x) / 3) % 2 ? RampAt(kRed, x < 16 ? 0.9 : 0.4, x, y)
+                            : RampAt(kSnow, x < 16 ? 1 : 0.5, x, y));
   for (int a = 180; a <= 360; a += 4) {
     double r = a * kPi / 180;
     for (double rr = 3.5; rr <= 7.5; rr += 0.5) {
@@ -1311,11 +1396,14 @@ void Crystal(Cell& c) {
   // A six-armed frost crystal as window decoration.
   for (int a = 0; a < 6; ++a) {
     double r = a * kPi / 3;
-    for (int k = 0; k <= 11; ++k) Put(c, int(std::lround(16 + k * std::cos(r))), int(std::lround(16 + k * std::sin(r))), k == 11 ? kSnow[4] : kIce[3]);
+    for (int k = 0; k <= 11; ++k)
+      Put(c, int(std::lround(16 + k * std::cos(r))), int(std::lround(16 + k * std::sin(r))),
+          k == 11 ? kSnow[4] : kIce[3]);
     for (int s : {-1, 1}) {
       double rb = r + s * 0.7;
       for (int k = 1; k <= 3; ++k)
-        Put(c, int(std::lround(16 + 6 * std::cos(r) + k * std::cos(rb))), int(std::lround(16 + 6 * std::sin(r) + k * std::sin(rb))), kIce[2]);
+        Put(c, int(std::lround(16 + 6 * std::cos(r) + k * std::cos(rb))),
+            int(std::lround(16 + 6 * std::sin(r) + k * std::sin(rb))), kIce[2]);
     }
   }
   Put(c, 16, 16, Rgb{255, 255, 255});
@@ -1327,7 +1415,8 @@ void Bell(Cell& c) {
     double cx = 16 + s * 5;
     for (int y = 10; y < 24; ++y) {
       double half = 2 + (y - 10) * 0.35 + (y > 20 ? 1.5 : 0);
-      for (int x = int(cx - half); x <= int(cx + half); ++x) Put(c, x, y, RampAt(kGold, x < cx ? 0.9 : 0.4, x, y));
+      for (int x = int(cx - half); x <= int(cx + half); ++x)
+        Put(c, x, y, RampAt(kGold, x < cx ? 0.9 : 0.4, x, y));
     }
     FillEllipse(c, cx, 24.5, 1.3, 1.3, kGold[0]);
   }
@@ -1341,7 +1430,11 @@ void Boulder(Cell& c) {
     for (int x = 0; x < S; ++x) {
       double nx = (x + 0.5 - 16) / 13, ny = (y + 0.5 - 22) / 9.5;
       if (nx * nx + ny * ny > 1 || y > 31) continue;
-      Put(c, x, y, RampAt(kRock, 0.2 + 0.8 * Light(nx, ny, std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny))) + 0.2 * (Fbm(x, y, 8, S, 990, 2) - 0.5), x, y));
+      Put(c, x, y,
+          RampAt(kRock,
+                 0.2 + 0.8 * Light(nx, ny, std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny))) +
+                     0.2 * (Fbm(x, y, 8, S, 990, 2) - 0.5),
+                 x, y));
     }
   for (int x = 6; x < 26; ++x) {
     int top = 0;
@@ -1379,13 +1472,17 @@ void CastleBack(Cell& c, int kind) {
       for (int x = 7; x < 25; ++x) {
         double half = y < 18 ? 9 : 9 - (y - 18) * 0.9;
         if (std::abs(x + 0.5 - 16) > half) continue;
-        Put(c, x, y, RampAt((x < 16) == (y < 16) ? kRed : Ramp{{30, 50, 110}, {44, 72, 150}, {70, 100, 190}}, x < 16 ? 0.9 : 0.5, x, y));
+        Put(c, x, y,
+            RampAt((x < 16) == (y < 16) ? kRed : Ramp{{30, 50, 110}, {44, 72, 150}, {70, 100, 190}},
+                   x < 16 ? 0.9 : 0.5, x, y));
       }
     OutlineCell(c, kOpenAll);
   }
 }
 
-void RockBack(Cell& c, uint32_t seed) { Block(c, Mat::Cave, kOpenAll, 0, seed); }
+void RockBack(Cell& c, uint32_t seed) {
+  Block(c, Mat::Cave, kOpenAll, 0, seed);
+}
 
 void Footprints(Cell& c) {
   for (int k = 0; k < 4; ++k) {
@@ -1413,8 +1510,10 @@ void Barrel(Cell& c) {
       double bulge = 9 - 2 * std::pow((y - 20) / 12.0, 2) * 2;
       if (std::abs(x + 0.5 - 16) > bulge) continue;
       double t = 0.9 - (x - 7) / 20.0;
-      if (y == 12 || y == 27) Put(c, x, y, kSteel[1]);
-      else Put(c, x, y, RampAt(kWood, t + ((x % 4) == 0 ? -0.2 : 0), x, y));
+      if (y == 12 || y == 27)
+        Put(c, x, y, kSteel[1]);
+      else
+        Put(c, x, y, RampAt(kWood, t + ((x % 4) == 0 ? -0.2 : 0), x, y));
     }
   FillRect(c, 8, 7, 16, 2, kSnow[4]);
   OutlineCell(c, kOpenBottom);
