@@ -2,6 +2,7 @@
 // decoder, the cells the game relies on, and no visible pixel that the colour key would eat.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -158,6 +159,48 @@ TEST(TilesetLayout, SnowBridgesLookThinnerThanGroundAndWearAway) {
   for (int code = 106; code <= 112; ++code)
     EXPECT_LE(Coverage(tiles, code), Coverage(tiles, code - 1)) << "code " << code;
   EXPECT_LT(Coverage(tiles, 112), Coverage(tiles, 105) / 2);
+}
+
+// Mean red, green and blue of a tile's cell.
+std::array<double, 3> MeanColour(const Image& tiles, int code) {
+  std::array<double, 3> sum{};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const Rgb& p = tiles.at(TileX(code) + x, TileY(code) + y);
+      sum[0] += p.r;
+      sum[1] += p.g;
+      sum[2] += p.b;
+    }
+  for (double& channel : sum) channel /= 32 * 32;
+  return sum;
+}
+
+TEST(TilesetLayout, RockFaceVariantsAreRockAndNoTwoAlike) {
+  // A large rock face mixes these codes: each fills its cell in the plain rock's colours, and
+  // no two are near copies, or the face would repeat after all.
+  constexpr int kVariants[] = {170, 171, 163, 164};
+  constexpr double kColourSpread = 10;
+  Image tiles = ReadPng(kAssets + "tileset.png");
+  const auto rock = MeanColour(tiles, 170);
+  for (int code : kVariants) {
+    EXPECT_EQ(Coverage(tiles, code), 32 * 32) << "code " << code;
+    const auto mean = MeanColour(tiles, code);
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_NEAR(mean[size_t(channel)], rock[size_t(channel)], kColourSpread)
+          << "code " << code << " channel " << channel;
+  }
+  for (int a : kVariants)
+    for (int b : kVariants) {
+      if (a >= b) continue;
+      int differ = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          const Rgb& pa = tiles.at(TileX(a) + x, TileY(a) + y);
+          const Rgb& pb = tiles.at(TileX(b) + x, TileY(b) + y);
+          differ += pa.r != pb.r || pa.g != pb.g || pa.b != pb.b;
+        }
+      EXPECT_GE(differ, 32 * 32 / 2) << "codes " << a << " and " << b;
+    }
 }
 
 TEST(SpriteSheetLayout, FourthBurstCellAndUnusedSwirlCellAreEmpty) {

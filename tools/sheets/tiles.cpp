@@ -1725,17 +1725,17 @@ const TileDef kTiles[] = {
     {160, "rock, horizontal middle", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft | kOpenRight, 7, 36); }},
     {161, "snowy pine bough, middle (wall)", [](Cell& c) { Bough(c, 2); }},
     {162, "rock, horizontal right end", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft, 7, 36); }},
-    {163, "castle stone, pillar foot", [](Cell& c) { Block(c, Mat::Castle, kOpenTop, 0, 24); }},
-    {164, "castle stone, dark", [](Cell& c) { Block(c, Mat::CastleDark, kOpenAll, 0, 25); }},
+    {163, "rock, third", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 37); }},
+    {164, "rock, fourth", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 38); }},
     {165, "floating earth ledge, left end (wall)", [](Cell& c) { Ledge(c, Mat::Earth, kOpenRight, 18, 7, 5); }},
     {166, "floating earth ledge, right end (wall)", [](Cell& c) { Ledge(c, Mat::Earth, kOpenLeft, 18, 7, 5); }},
     // Ice: walls and ground that the player slides on.
     {167, "ice block", [](Cell& c) { IceBlock(c, 0); }},
     {168, "ice block, cracked", [](Cell& c) { IceBlock(c, 1); }},
     {169, "ice block, snowy top", [](Cell& c) { IceBlock(c, 2); }},
-    // Walls: rock, for mountains and caves.
+    // Walls: rock, for mountains and caves. Large faces mix 170, 171, 163 and 164.
     {170, "rock", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 30); }},
-    {171, "rock, other", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 31); }},
+    {171, "rock, second", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 31); }},
     {172, "rock, top (snowy)", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft | kOpenRight | kOpenBottom, 7, 30); }},
     {173, "rock, top-left corner", [](Cell& c) { Block(c, Mat::Rock, kOpenRight | kOpenBottom, 7, 30); }},
     {174, "rock, top-right corner", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft | kOpenBottom, 7, 30); }},
