@@ -203,6 +203,36 @@ TEST(TilesetLayout, RockFaceVariantsAreRockAndNoTwoAlike) {
     }
 }
 
+// Relative luminance of an sRGB colour, as contrast ratios are measured.
+double Luminance(const std::array<double, 3>& colour) {
+  constexpr double kWeights[] = {0.2126, 0.7152, 0.0722};
+  double sum = 0;
+  for (size_t channel = 0; channel < 3; ++channel) {
+    const double v = colour[channel] / 255;
+    sum += kWeights[channel] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+TEST(TilesetLayout, SolidCastleStoneStandsApartFromTheWallBehind) {
+  // What the player stands on or bumps into must read at a glance from the bricks behind him:
+  // at least 3:1 in light, and of another hue (the stone warm, the wall behind cold), so that
+  // light is not the only difference.
+  constexpr int kSolid[] = {145, 146, 149, 150, 151, 154, 155, 156};
+  constexpr int kBehind[] = {42, 43, 44, 80, 209, 245};
+  constexpr double kContrast = 3.0;
+  constexpr double kHueStep = 20;  // how much bluer the wall behind is, blue minus red
+  Image tiles = ReadPng(kAssets + "tileset.png");
+  for (int solid : kSolid)
+    for (int behind : kBehind) {
+      const auto front = MeanColour(tiles, solid), back = MeanColour(tiles, behind);
+      EXPECT_GE((Luminance(front) + 0.05) / (Luminance(back) + 0.05), kContrast)
+          << "codes " << solid << " and " << behind;
+      EXPECT_GE((back[2] - back[0]) - (front[2] - front[0]), kHueStep)
+          << "codes " << solid << " and " << behind;
+    }
+}
+
 TEST(SpriteSheetLayout, FourthBurstCellAndUnusedSwirlCellAreEmpty) {
   Image sprites = ReadPng(kAssets + "sprites.png");
   EXPECT_TRUE(AllKeyBlack(sprites, 128, 63, 32, 32));
