@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "game/rules.h"
 #include "levels/level_play.h"
 #include "map/tilemap.h"
 
@@ -180,6 +181,23 @@ TEST(LevelFaces, LargeRockFacesMixThreeVariantsInNoPattern) {
       }
   }
   EXPECT_GT(facesChecked, 0) << "no level has a large rock face";
+}
+
+// Scenery: a drawn code in no class of the game, which the player passes in front of.
+bool Scenery(int code) {
+  return code > 1 && !tiles::StandableTiles.Holds(code) && !tiles::DeadlyTiles.Holds(code) &&
+         !tiles::CountedPresentTiles.Holds(code) && !tiles::DishTiles.Holds(code) &&
+         code != ExitPlaceTile && code != StartTile;
+}
+
+// Every level is dressed as a place, not left a bare diagram of platforms.
+TEST_P(LevelFileTest, IsDressedWithAtLeastEightSceneryTiles) {
+  constexpr int SceneryWanted = 8;
+  ASSERT_TRUE(LoadMap(LevelFile(GetParam())));
+  int scenery = 0;
+  for (int row = 0; row < MapRows; ++row)
+    for (int col = 0; col < MapColumns; ++col) scenery += Scenery(Cell(col, row));
+  EXPECT_GE(scenery, SceneryWanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFileTest, ::testing::Range(0, LevelCount),
