@@ -2,6 +2,7 @@
 // decoder, the cells the game relies on, and no visible pixel that the colour key would eat.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -158,6 +159,78 @@ TEST(TilesetLayout, SnowBridgesLookThinnerThanGroundAndWearAway) {
   for (int code = 106; code <= 112; ++code)
     EXPECT_LE(Coverage(tiles, code), Coverage(tiles, code - 1)) << "code " << code;
   EXPECT_LT(Coverage(tiles, 112), Coverage(tiles, 105) / 2);
+}
+
+// Mean red, green and blue of a tile's cell.
+std::array<double, 3> MeanColour(const Image& tiles, int code) {
+  std::array<double, 3> sum{};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const Rgb& p = tiles.at(TileX(code) + x, TileY(code) + y);
+      sum[0] += p.r;
+      sum[1] += p.g;
+      sum[2] += p.b;
+    }
+  for (double& channel : sum) channel /= 32 * 32;
+  return sum;
+}
+
+TEST(TilesetLayout, RockFaceVariantsAreRockAndNoTwoAlike) {
+  // A large rock face mixes these codes: each fills its cell in the plain rock's colours, and
+  // no two are near copies, or the face would repeat after all.
+  constexpr int kVariants[] = {170, 171, 163, 164};
+  constexpr double kColourSpread = 10;
+  Image tiles = ReadPng(kAssets + "tileset.png");
+  const auto rock = MeanColour(tiles, 170);
+  for (int code : kVariants) {
+    EXPECT_EQ(Coverage(tiles, code), 32 * 32) << "code " << code;
+    const auto mean = MeanColour(tiles, code);
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_NEAR(mean[size_t(channel)], rock[size_t(channel)], kColourSpread)
+          << "code " << code << " channel " << channel;
+  }
+  for (int a : kVariants)
+    for (int b : kVariants) {
+      if (a >= b) continue;
+      int differ = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          const Rgb& pa = tiles.at(TileX(a) + x, TileY(a) + y);
+          const Rgb& pb = tiles.at(TileX(b) + x, TileY(b) + y);
+          differ += pa.r != pb.r || pa.g != pb.g || pa.b != pb.b;
+        }
+      EXPECT_GE(differ, 32 * 32 / 2) << "codes " << a << " and " << b;
+    }
+}
+
+// Relative luminance of an sRGB colour, as contrast ratios are measured.
+double Luminance(const std::array<double, 3>& colour) {
+  constexpr double kWeights[] = {0.2126, 0.7152, 0.0722};
+  double sum = 0;
+  for (size_t channel = 0; channel < 3; ++channel) {
+    const double v = colour[channel] / 255;
+    sum += kWeights[channel] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+TEST(TilesetLayout, SolidCastleStoneStandsApartFromTheWallBehind) {
+  // What the player stands on or bumps into must read at a glance from the bricks behind him:
+  // at least 3:1 in light, and of another hue (the stone warm, the wall behind cold), so that
+  // light is not the only difference.
+  constexpr int kSolid[] = {145, 146, 149, 150, 151, 154, 155, 156};
+  constexpr int kBehind[] = {42, 43, 44, 80, 209, 245};
+  constexpr double kContrast = 3.0;
+  constexpr double kHueStep = 20;  // how much bluer the wall behind is, blue minus red
+  Image tiles = ReadPng(kAssets + "tileset.png");
+  for (int solid : kSolid)
+    for (int behind : kBehind) {
+      const auto front = MeanColour(tiles, solid), back = MeanColour(tiles, behind);
+      EXPECT_GE((Luminance(front) + 0.05) / (Luminance(back) + 0.05), kContrast)
+          << "codes " << solid << " and " << behind;
+      EXPECT_GE((back[2] - back[0]) - (front[2] - front[0]), kHueStep)
+          << "codes " << solid << " and " << behind;
+    }
 }
 
 TEST(SpriteSheetLayout, FourthBurstCellAndUnusedSwirlCellAreEmpty) {

@@ -1,8 +1,12 @@
 // The ten level files the game is given: their shape, and recorded routes that play every one
 // of them to its end at several frame rates and through a whole game.
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <tuple>
 
+#include "game/rules.h"
 #include "levels/level_play.h"
 #include "map/tilemap.h"
 
@@ -123,6 +127,77 @@ TEST_P(LevelFileTest, EveryGroundFaceBesideAnOpenCellIsAWall) {
                std::to_string(code) + ", open " + side;
     }
   EXPECT_TRUE(faces.empty()) << "soft ground beside an open cell:" << faces;
+}
+
+// The rock face variants a large face is laid from, and how many cells make a face large.
+constexpr int RockFaceCodes[] = {170, 171, 163, 164};
+constexpr int LargeFaceCells = 16;
+constexpr int FaceVariantsWanted = 3;
+
+bool RockFace(int code) {
+  for (int face : RockFaceCodes)
+    if (code == face) return true;
+  return false;
+}
+
+// A face laid in a pattern (a checkerboard of two codes, rows of three in turn) shows as a
+// grid: at the pattern's period every pair of face cells holds the same code. Laid without one,
+// no neighbours repeat and no shift up to three cells makes as much as two pairs in three alike.
+constexpr int PairsForAShare = 10;
+TEST(LevelFaces, LargeRockFacesMixThreeVariantsInNoPattern) {
+  int facesChecked = 0;
+  for (int index = 0; index < LevelCount; ++index) {
+    SCOPED_TRACE("level " + std::to_string(index));
+    ASSERT_TRUE(LoadMap(LevelFile(index)));
+    std::set<int> variants;
+    int cells = 0;
+    for (int row = 0; row < MapRows; ++row)
+      for (int col = 0; col < MapColumns; ++col)
+        if (RockFace(Cell(col, row))) {
+          ++cells;
+          variants.insert(Cell(col, row));
+        }
+    if (cells < LargeFaceCells) continue;
+    ++facesChecked;
+    EXPECT_GE(int(variants.size()), FaceVariantsWanted);
+    for (int dy = 0; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        if (dy == 0 && dx <= 0) continue;
+        int pairs = 0, alike = 0;
+        for (int row = 0; row + dy < MapRows; ++row)
+          for (int col = std::max(0, -dx); col < MapColumns && col + dx < MapColumns; ++col) {
+            const int a = Cell(col, row), b = Cell(col + dx, row + dy);
+            if (!RockFace(a) || !RockFace(b)) continue;
+            ++pairs;
+            alike += a == b;
+          }
+        if (std::abs(dx) + dy == 1) {
+          EXPECT_EQ(alike, 0) << "neighbours repeat at shift (" << dx << ", " << dy << ")";
+        } else if (pairs >= PairsForAShare) {
+          EXPECT_LE(alike * 3, pairs * 2)
+              << alike << " of " << pairs << " face cells repeat at shift (" << dx << ", " << dy
+              << ")";
+        }
+      }
+  }
+  EXPECT_GT(facesChecked, 0) << "no level has a large rock face";
+}
+
+// Scenery: a drawn code in no class of the game, which the player passes in front of.
+bool Scenery(int code) {
+  return code > 1 && !tiles::StandableTiles.Holds(code) && !tiles::DeadlyTiles.Holds(code) &&
+         !tiles::CountedPresentTiles.Holds(code) && !tiles::DishTiles.Holds(code) &&
+         code != ExitPlaceTile && code != StartTile;
+}
+
+// Every level is dressed as a place, not left a bare diagram of platforms.
+TEST_P(LevelFileTest, IsDressedWithAtLeastEightSceneryTiles) {
+  constexpr int SceneryWanted = 8;
+  ASSERT_TRUE(LoadMap(LevelFile(GetParam())));
+  int scenery = 0;
+  for (int row = 0; row < MapRows; ++row)
+    for (int col = 0; col < MapColumns; ++col) scenery += Scenery(Cell(col, row));
+  EXPECT_GE(scenery, SceneryWanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFileTest, ::testing::Range(0, LevelCount),

@@ -6,7 +6,9 @@
 //   name: <text>                   map name, author and comment, at most 20 bytes each
 //   author: <text>
 //   comment: <text>
-//   legend: <char> <code>          one per character used in the grid; '.' is 0 unless given
+//   legend: <char> <code>...       one per character used in the grid; '.' is 0 unless given.
+//                                  With several codes each cell of that character gets one of
+//                                  them, picked per cell, so a large face shows no grid
 //   grid:                          then exactly 19 lines of exactly 25 characters
 //
 // Usage: levelc SOURCE OUTPUT
@@ -15,10 +17,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tools/common/hash.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ constexpr const char* TilesetName = "tiles.png";
 
 struct LevelSource {
   std::string name, author, comment;
-  std::array<std::optional<int>, 256> legend;
+  std::array<std::vector<int>, 256> legend;
   std::vector<std::string> grid;
 };
 
@@ -58,7 +62,7 @@ LevelSource ReadSource(const std::string& path) {
   std::ifstream in(path);
   if (!in) Fail(path, 0, "cannot open");
   LevelSource source;
-  source.legend['.'] = 0;
+  source.legend['.'] = {0};
   std::string line;
   int number = 0;
   bool inGrid = false;
@@ -70,7 +74,7 @@ LevelSource ReadSource(const std::string& path) {
       if (line.size() != MapWidth)
         Fail(path, number, "grid line must be " + std::to_string(MapWidth) + " characters");
       for (unsigned char ch : line)
-        if (!source.legend[ch])
+        if (source.legend[ch].empty())
           Fail(path, number, std::string("no legend entry for '") + char(ch) + "'");
       source.grid.push_back(line);
       continue;
@@ -83,11 +87,24 @@ LevelSource ReadSource(const std::string& path) {
       continue;
     if (TakeField(text, "legend", value)) {
       std::istringstream fields(value);
-      std::string key;
-      int code = -1;
-      if (!(fields >> key >> code) || key.size() != 1 || code < 0 || code > 255)
-        Fail(path, number, "legend wants one character and a code 0..255");
-      source.legend[static_cast<unsigned char>(key[0])] = code;
+      std::string key, token;
+      std::vector<int> codes;
+      fields >> key;
+      while (fields >> token) {
+        size_t used = 0;
+        int code = -1;
+        try {
+          code = std::stoi(token, &used);
+        } catch (const std::exception&) {
+          used = 0;
+        }
+        if (used != token.size() || code < 0 || code > 255)
+          Fail(path, number, "legend wants one character and codes 0..255");
+        codes.push_back(code);
+      }
+      if (key.size() != 1 || codes.empty())
+        Fail(path, number, "legend wants one character and codes 0..255");
+      source.legend[static_cast<unsigned char>(key[0])] = codes;
       continue;
     }
     if (text == "grid:") {
@@ -109,6 +126,39 @@ std::string ZeroPadded(const std::string& text, size_t size) {
   return field;
 }
 
+// A seed of its own for each level, so two levels built of the same legend differ.
+uint32_t LevelSeed(const LevelSource& source) {
+  uint32_t seed = 2166136261u;
+  for (unsigned char ch : source.name) seed = (seed ^ ch) * 16777619u;
+  return seed;
+}
+
+// The code of every cell. A character with several codes takes one picked by a hash of the
+// level and the cell, moved on along its list while it equals the code left of or above the
+// cell, so no two neighbours repeat and no pattern of codes recurs across a face.
+std::vector<std::vector<int>> ResolveGrid(const LevelSource& source) {
+  const uint32_t seed = LevelSeed(source);
+  std::vector<std::vector<int>> codes(MapHeight, std::vector<int>(MapWidth, 0));
+  for (int row = 0; row < MapHeight; ++row)
+    for (int col = 0; col < MapWidth; ++col) {
+      const std::vector<int>& choices =
+          source.legend[static_cast<unsigned char>(source.grid[size_t(row)][size_t(col)])];
+      const size_t first = HashCell(col, row, seed) % choices.size();
+      const int left = col > 0 ? codes[size_t(row)][size_t(col - 1)] : -1;
+      const int above = row > 0 ? codes[size_t(row - 1)][size_t(col)] : -1;
+      int code = choices[first];
+      for (size_t step = 0; step < choices.size(); ++step) {
+        const int candidate = choices[(first + step) % choices.size()];
+        if (candidate != left && candidate != above) {
+          code = candidate;
+          break;
+        }
+      }
+      codes[size_t(row)][size_t(col)] = code;
+    }
+  return codes;
+}
+
 std::string LevelFileBytes(const LevelSource& source) {
   std::string bytes;
   bytes += EditorId;
@@ -122,8 +172,8 @@ std::string LevelFileBytes(const LevelSource& source) {
   bytes += ZeroPadded(source.name, TextFieldBytes);
   bytes += ZeroPadded(source.author, TextFieldBytes);
   bytes += ZeroPadded(source.comment, TextFieldBytes);
-  for (const std::string& row : source.grid)
-    for (unsigned char ch : row) bytes += static_cast<char>(*source.legend[ch]);
+  for (const std::vector<int>& row : ResolveGrid(source))
+    for (int code : row) bytes += static_cast<char>(code);
   return bytes;
 }
 

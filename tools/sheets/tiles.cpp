@@ -17,8 +17,12 @@ constexpr double kPi = 3.14159265358979323846;
 const Ramp kSnow = {
     {72, 98, 170}, {112, 142, 212}, {162, 188, 238}, {210, 226, 250}, {244, 248, 255}};
 const Ramp kEarth = {{48, 32, 44}, {68, 44, 52}, {90, 60, 60}, {114, 80, 70}, {142, 104, 82}};
-const Ramp kCastle = {{46, 50, 78}, {66, 72, 102}, {88, 96, 128}, {114, 124, 154}, {144, 154, 182}};
-const Ramp kCastleDark = {{26, 26, 46}, {34, 36, 58}, {44, 46, 70}, {54, 58, 84}};
+// The castle's solid walls are pale warm limestone; everything behind the player is cold,
+// dark and flat, so what can be stood on reads at once.
+const Ramp kCastle = {
+    {62, 54, 58}, {104, 94, 92}, {146, 134, 122}, {184, 172, 154}, {222, 212, 192}};
+const Ramp kCastleDark = {{20, 20, 40}, {27, 28, 52}, {35, 37, 64}, {44, 47, 76}};
+const Ramp kCastleShade = {{30, 32, 56}, {42, 46, 74}, {56, 62, 92}, {70, 78, 110}};
 const Ramp kRock = {{52, 46, 64}, {74, 66, 86}, {98, 90, 110}, {126, 118, 136}, {158, 150, 164}};
 const Ramp kCave = {{24, 22, 40}, {32, 30, 52}, {42, 40, 64}, {54, 52, 78}};
 const Ramp kStone = {
@@ -75,18 +79,28 @@ Rgb MatPixel(Mat m, int x, int y, uint32_t seed) {
       double t = 0.5 + 3.0 * ReliefShade(EarthHeight, x, y, seed) + (h - 0.5) * 0.5;
       return RampAt(kEarth, t, x, y, 0.5);
     }
-    case Mat::Castle:
+    case Mat::Castle: {
+      // Dressed blocks 16 wide and 16 high, every other course shifted by half a block, each
+      // bevelled: lit on its top and left, shaded on its bottom and right.
+      int course = y / 16, by = y % 16;
+      int bx = (x + (course % 2) * 8) % 16, block = (x + (course % 2) * 8) / 16;
+      if (by == 15 || bx == 15) return kCastle[0];
+      double tone = 0.55 + 0.2 * (Hash01(block & 1, course & 1, seed) - 0.5) +
+                    0.25 * (Fbm(x, y, 4, S, seed + 3, 2) - 0.5);
+      if (by <= 1 || bx <= 1) tone += 0.3;
+      if (by >= 13 || bx >= 13) tone -= 0.3;
+      return RampAt(kCastle, tone, x, y, 0.6);
+    }
     case Mat::CastleDark: {
-      // Stone blocks 16 wide and 8 high, every other course shifted by half a block.
+      // Small bricks 16 wide and 8 high, every other course shifted by half a brick.
       int course = y / 8, by = y % 8;
       int bx = (x + (course % 2) * 8) % 16, block = (x + (course % 2) * 8) / 16;
-      const Ramp& ramp = m == Mat::Castle ? kCastle : kCastleDark;
-      if (by == 7 || bx == 15) return ramp[0];
+      if (by == 7 || bx == 15) return kCastleDark[0];
       double tone = 0.55 + 0.25 * (Hash01(block & 1, course & 3, seed) - 0.5) +
                     0.2 * (Fbm(x, y, 4, S, seed + 3, 2) - 0.5);
       if (by == 0 || bx == 0) tone += 0.3;
       if (by == 6 || bx == 14) tone -= 0.25;
-      return RampAt(ramp, tone, x, y, 0.6);
+      return RampAt(kCastleDark, tone, x, y, 0.6);
     }
     case Mat::Rock:
     case Mat::Cave: {
@@ -1170,7 +1184,7 @@ void CastleWindow(Cell& c, bool lit) {
       if (bar) p = kSteel[1];
       Put(c, x, y, p);
     }
-  FillRect(c, 8, 28, 16, 2, kCastle[3]);
+  FillRect(c, 8, 28, 16, 2, kCastleShade[3]);
   if (lit)
     for (int y = 4; y < 28; ++y) Put(c, 16, y, kWood[1]);
 }
@@ -1465,7 +1479,8 @@ void CastleBack(Cell& c, int kind) {
       }
   if (kind == 4) {  // a pillar
     for (int y = 0; y < S; ++y)
-      for (int x = 9; x < 23; ++x) Put(c, x, y, RampAt(kCastle, 0.75 - (x - 9) / 18.0, x, y, 0.6));
+      for (int x = 9; x < 23; ++x)
+        Put(c, x, y, RampAt(kCastleShade, 0.75 - (x - 9) / 18.0, x, y, 0.6));
   }
   if (kind == 5) {  // a shield with crossed lines
     for (int y = 5; y < 28; ++y)
@@ -1725,17 +1740,17 @@ const TileDef kTiles[] = {
     {160, "rock, horizontal middle", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft | kOpenRight, 7, 36); }},
     {161, "snowy pine bough, middle (wall)", [](Cell& c) { Bough(c, 2); }},
     {162, "rock, horizontal right end", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft, 7, 36); }},
-    {163, "castle stone, pillar foot", [](Cell& c) { Block(c, Mat::Castle, kOpenTop, 0, 24); }},
-    {164, "castle stone, dark", [](Cell& c) { Block(c, Mat::CastleDark, kOpenAll, 0, 25); }},
+    {163, "rock, third", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 37); }},
+    {164, "rock, fourth", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 38); }},
     {165, "floating earth ledge, left end (wall)", [](Cell& c) { Ledge(c, Mat::Earth, kOpenRight, 18, 7, 5); }},
     {166, "floating earth ledge, right end (wall)", [](Cell& c) { Ledge(c, Mat::Earth, kOpenLeft, 18, 7, 5); }},
     // Ice: walls and ground that the player slides on.
     {167, "ice block", [](Cell& c) { IceBlock(c, 0); }},
     {168, "ice block, cracked", [](Cell& c) { IceBlock(c, 1); }},
     {169, "ice block, snowy top", [](Cell& c) { IceBlock(c, 2); }},
-    // Walls: rock, for mountains and caves.
+    // Walls: rock, for mountains and caves. Large faces mix 170, 171, 163 and 164.
     {170, "rock", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 30); }},
-    {171, "rock, other", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 31); }},
+    {171, "rock, second", [](Cell& c) { Block(c, Mat::Rock, kOpenAll, 0, 31); }},
     {172, "rock, top (snowy)", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft | kOpenRight | kOpenBottom, 7, 30); }},
     {173, "rock, top-left corner", [](Cell& c) { Block(c, Mat::Rock, kOpenRight | kOpenBottom, 7, 30); }},
     {174, "rock, top-right corner", [](Cell& c) { Block(c, Mat::Rock, kOpenLeft | kOpenBottom, 7, 30); }},
