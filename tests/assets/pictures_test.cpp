@@ -190,22 +190,47 @@ TEST(ScrollPicture, RolledEndsAreLighterThanTheWrittenSheet) {
   EXPECT_GT(brightestBottom, sheet * 2);
 }
 
+struct HudText {
+  Rgb colour;
+  int x0, y0, x1, y1;
+};
+
+// Frame and tick rates at the top right; score, lives and level (two colours) at the top left.
+const HudText kHudTexts[] = {{{225, 225, 255}, 500, 0, 799, 15},
+                             {{255, 220, 220}, 10, 10, 480, 30},
+                             {{255, 200, 70}, 10, 10, 480, 30}};
+
 TEST(BackdropPicture, HeadsUpTextsStayReadableAlongTheTop) {
   const Image backdrop = DecodeAsTheGameDoes(BackdropImage);
   ASSERT_EQ(backdrop.width, 800);
-  struct HudText {
-    Rgb colour;
-    int x0, y0, x1, y1;
-  };
-  // Frame and tick rates at the top right; score, lives and level (two colours) at the top left.
-  const HudText texts[] = {{{225, 225, 255}, 500, 0, 799, 15},
-                           {{255, 220, 220}, 10, 10, 480, 30},
-                           {{255, 200, 70}, 10, 10, 480, 30}};
-  for (const HudText& t : texts) {
+  for (const HudText& t : kHudTexts) {
     int x = 0, y = 0;
     EXPECT_GE(WorstContrast(backdrop, t.colour, t.x0, t.y0, t.x1, t.y1, &x, &y), kReadableContrast)
         << "text colour " << int(t.colour.r) << "," << int(t.colour.g) << "," << int(t.colour.b)
         << " at (" << x << ", " << y << ")";
+  }
+}
+
+// The clouds drift through the top of the screen under the heads-up texts. A soft cloud may keep
+// a few moonlit crests brighter, but nearly all of it must leave the lightest text readable.
+TEST(CloudPictures, NearlyEveryCloudPixelLeavesTheLightestHeadsUpTextReadable) {
+  constexpr double kLargeTextContrast = 3.0;  // WCAG AA for large text
+  constexpr double kReadableShare = 0.95;
+  Rgb lightest = kHudTexts[0].colour;
+  for (const HudText& t : kHudTexts)
+    if (Luminance(t.colour) > Luminance(lightest)) lightest = t.colour;
+  for (const EmbeddedAsset* asset : {&CloudLargeImage, &CloudMediumImage, &CloudSmallImage}) {
+    const Image cloud = DecodeAsTheGameDoes(*asset);
+    int drawn = 0, readable = 0;
+    for (const Rgb& p : cloud.pixels) {
+      if (IsKeyBlack(p)) continue;
+      ++drawn;
+      readable += Contrast(lightest, p) >= kLargeTextContrast;
+    }
+    ASSERT_GT(drawn, 0);
+    EXPECT_GE(static_cast<double>(readable) / drawn, kReadableShare)
+        << readable << " of " << drawn << " cloud pixels (" << cloud.width << " x " << cloud.height
+        << ")";
   }
 }
 
