@@ -52,10 +52,10 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
     {
         // level index 2
         "     Zavid kommt zu einer kleinen, verlassenen Burg.",
-        "    Auch hier sind Geschenke versteckt. Die Burg ist",
-        "   aus festem Fels gebaut. Darum kann er sich hier",
-        " nicht bewegen, wie er will, sondern muss durch",
-        " dunkle G\xe4nge schleichen.",
+        "    Auch hier sind Geschenke versteckt. Die Mauern",
+        "   sind aus festem Fels, darum kann er sich nicht",
+        " frei bewegen, sondern muss durch enge, dunkle",
+        " G\xe4nge schleichen.",
         "",
         "",
         "Keine Angst: Es gibt immer einen Weg zur\xfc"
@@ -150,7 +150,7 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
     },
     {
         // level index 8
-        "    Die Gegend wird immer l\xe4ndlicher. Hier wachsen",
+        "    Die Gegend wird immer waldreicher. Hier wachsen",
         "   hohe B\xe4ume, und hinauf kommt Zavid wieder nur",
         "  mit Hilfe der Elfen und ihrer Sprungschalen.",
         "",
@@ -161,8 +161,8 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
     {
         // level index 9
         "    Endlich ist Zavid wieder bei seinem Haus am",
-        "   Nordpol. Er hat alle verschwundenen Geschenke",
-        "  gefunden und kann sie nun den Kindern bringen.",
+        "   Nordpol. Er hat fast alle Geschenke gefunden,",
+        "  nur rund um sein Haus liegen noch einige.",
         "",
         "Vielen Dank, dass du Zavid auf seiner langen Reise",
         "geholfen hast! Ohne dich h\xe4tte er die Geschenke",

@@ -244,14 +244,14 @@ double StereoPowerDb(const std::vector<float>& left, const std::vector<float>& r
   return 10.0 * std::log10(sum / 2.0);
 }
 
-// A fourth-order high pass at 4 kHz (two cookbook biquads), for the share of bright sound.
-std::vector<float> AboveFourKilohertz(std::vector<float> s) {
-  constexpr double Cutoff = 4000.0, Q = 0.7071;
-  const double w = 2.0 * 3.14159265358979 * Cutoff / RenderRate;
+// A high pass of `stages` cookbook biquads (12 dB per octave each), for the bright share.
+std::vector<float> HighPassed(std::vector<float> s, double cutoff, int stages) {
+  constexpr double Q = 0.7071;
+  const double w = 2.0 * 3.14159265358979 * cutoff / RenderRate;
   const double alpha = std::sin(w) / (2.0 * Q), c = std::cos(w), a0 = 1.0 + alpha;
   const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, a1 = -2.0 * c / a0,
                a2 = (1.0 - alpha) / a0;
-  for (int stage = 0; stage < 2; ++stage) {
+  for (int stage = 0; stage < stages; ++stage) {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (float& v : s) {
       const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
@@ -265,10 +265,32 @@ std::vector<float> AboveFourKilohertz(std::vector<float> s) {
   return s;
 }
 
+std::vector<float> AboveFourKilohertz(const std::vector<float>& s) {
+  return HighPassed(s, 4000.0, 2);
+}
+
+// The sparkle of bells, hats and bright leads: what a second-order high pass at 8 kHz leaves.
+std::vector<float> AboveEightKilohertz(const std::vector<float>& s) {
+  return HighPassed(s, 8000.0, 1);
+}
+
+// Pearson correlation of the two speakers: 1 is mono, 0 two unrelated signals.
+double Correlation(const std::vector<float>& left, const std::vector<float>& right) {
+  double lr = 0, ll = 0, rr = 0;
+  for (std::size_t i = 0; i < left.size() && i < right.size(); ++i) {
+    lr += static_cast<double>(left[i]) * right[i];
+    ll += static_cast<double>(left[i]) * left[i];
+    rr += static_cast<double>(right[i]) * right[i];
+  }
+  return ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1.0;
+}
+
 struct TuneLevels {
   double loudnessDb;                         // over one pass of the whole tune
   double brightnessDb;                       // power above 4 kHz against the whole
   double loudestWindowDb, quietestWindowDb;  // over four-second stretches
+  double sparkleDb;                          // power above 8 kHz, in dBFS
+  double correlation;                        // of left and right
 };
 
 // One pass of the tune in stereo; each level is the mean power of both speakers.
@@ -286,7 +308,9 @@ TuneLevels Levels(const ModuleCase& c) {
   left.resize(done);
   right.resize(done);
   EXPECT_GT(done, static_cast<std::size_t>(c.minimumSeconds * RenderRate));
-  TuneLevels levels{StereoPowerDb(left, right, 0, done), 0.0, -200.0, 200.0};
+  TuneLevels levels{StereoPowerDb(left, right, 0, done), 0.0, -200.0, 200.0, 0.0, 1.0};
+  levels.sparkleDb = StereoPowerDb(AboveEightKilohertz(left), AboveEightKilohertz(right), 0, done);
+  levels.correlation = Correlation(left, right);
   levels.brightnessDb =
       StereoPowerDb(AboveFourKilohertz(left), AboveFourKilohertz(right), 0, done) -
       levels.loudnessDb;
@@ -307,6 +331,19 @@ TEST(MusicModules, PlayEquallyLoudEquallyBrightAndRiseAndFallOnTheWay) {
       << "the play tune sounds muffled beside the title";
   for (const TuneLevels& tune : {title, game})
     EXPECT_GE(tune.loudestWindowDb - tune.quietestWindowDb, 3.0) << "no build-up or breakdown";
+}
+
+// Dark tunes leave the top octaves empty; a mono play tune leaves the stereo stage empty. The
+// title MOD pans by the Amiga's fixed channel layout, so only the play tune's stereo is ours.
+TEST(MusicModules, BothSparkleAboveEightKilohertzAndThePlayTuneSpreadsAcrossTheSpeakers) {
+  constexpr double kSparkleFloorDb = -40.0;
+  constexpr double kWidestMonoCorrelation = 0.9;
+  const TuneLevels title = Levels(ModuleCases[0]);
+  const TuneLevels game = Levels(ModuleCases[1]);
+  EXPECT_GE(title.sparkleDb, kSparkleFloorDb) << "title";
+  EXPECT_GE(game.sparkleDb, kSparkleFloorDb) << "play";
+  EXPECT_LE(game.correlation, kWidestMonoCorrelation);
+  EXPECT_GT(game.correlation, 0.3) << "the speakers play unrelated music";
 }
 
 // The starts of the tenth-of-a-second stretches, counted from one second before the loop point,

@@ -3,6 +3,7 @@
 // the heads-up texts stay readable on what lies behind them, and the JPEGs are baseline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -158,19 +159,52 @@ std::vector<PictureCase> KeyedPictures() {
 INSTANTIATE_TEST_SUITE_P(Pictures, KeyedPictureTest, ::testing::ValuesIn(KeyedPictures()),
                          CaseName);
 
+// Where the story's lines and prompt lie on the scroll, in its own pixels: from the left edge of
+// the lines to the end of the prompt, and from the first line to the last.
+constexpr int kTextLeft = 6, kTextRight = 577, kTextTop = 50, kTextBottom = 370;
+
 TEST(ScrollPicture, StoryTextIsReadableOnEveryPixelOfTheTextArea) {
   constexpr Rgb kStoryText{255, 245, 240};
   const Image scroll = DecodeAsTheGameDoes(ScrollImage);
   ASSERT_EQ(scroll.width, 600);
   ASSERT_EQ(scroll.height, 400);
   int x = 0, y = 0;
-  const double worst = WorstContrast(scroll, kStoryText, 6, 50, 590, 370, &x, &y);
+  const double worst =
+      WorstContrast(scroll, kStoryText, kTextLeft, kTextTop, kTextRight, kTextBottom, &x, &y);
   EXPECT_GE(worst, kReadableContrast) << "at scroll pixel (" << x << ", " << y << ")";
   // The text area is parchment all over: nothing of the level shows through it.
-  for (int ty = 50; ty <= 370; ++ty)
-    for (int tx = 6; tx <= 590; ++tx)
+  for (int ty = kTextTop; ty <= kTextBottom; ++ty)
+    for (int tx = kTextLeft; tx <= kTextRight; ++tx)
       ASSERT_FALSE(IsKeyBlack(scroll.at(tx, ty)))
           << "hole in the parchment at (" << tx << ", " << ty << ")";
+}
+
+// A sheet torn from a larger one has no ruled edge: beside the text its outline wanders by some
+// pixels and changes from row to row. The right edge, beyond the lines, is torn deeper.
+TEST(ScrollPicture, TheSheetsLongEdgesAreTornNotRuled) {
+  const Image scroll = DecodeAsTheGameDoes(ScrollImage);
+  ASSERT_EQ(scroll.width, 600);
+  struct Side {
+    const char* name;
+    int deepestTear;  // pixels between the outline's outermost and innermost points, at least
+  };
+  const Side sides[] = {{"left", 4}, {"right", 10}};
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(sides[s].name);
+    std::vector<int> outline;
+    for (int y = kTextTop; y <= kTextBottom; ++y) {
+      const int step = s == 0 ? 1 : -1;
+      int x = s == 0 ? 0 : scroll.width - 1;
+      while (scroll.inside(x, y) && IsKeyBlack(scroll.at(x, y))) x += step;
+      outline.push_back(x);
+    }
+    const auto [least, most] = std::minmax_element(outline.begin(), outline.end());
+    EXPECT_GE(*most - *least, sides[s].deepestTear);
+    int steps = 0;
+    for (size_t i = 1; i < outline.size(); ++i) steps += std::abs(outline[i] - outline[i - 1]);
+    // A ruled edge steps almost never; a torn one every few rows.
+    EXPECT_GE(steps, static_cast<int>(outline.size()) / 5);
+  }
 }
 
 TEST(ScrollPicture, RolledEndsAreLighterThanTheWrittenSheet) {
@@ -190,22 +224,47 @@ TEST(ScrollPicture, RolledEndsAreLighterThanTheWrittenSheet) {
   EXPECT_GT(brightestBottom, sheet * 2);
 }
 
+struct HudText {
+  Rgb colour;
+  int x0, y0, x1, y1;
+};
+
+// Frame and tick rates at the top right; score, lives and level (two colours) at the top left.
+const HudText kHudTexts[] = {{{225, 225, 255}, 500, 0, 799, 15},
+                             {{255, 220, 220}, 10, 10, 480, 30},
+                             {{255, 200, 70}, 10, 10, 480, 30}};
+
 TEST(BackdropPicture, HeadsUpTextsStayReadableAlongTheTop) {
   const Image backdrop = DecodeAsTheGameDoes(BackdropImage);
   ASSERT_EQ(backdrop.width, 800);
-  struct HudText {
-    Rgb colour;
-    int x0, y0, x1, y1;
-  };
-  // Frame and tick rates at the top right; score, lives and level (two colours) at the top left.
-  const HudText texts[] = {{{225, 225, 255}, 500, 0, 799, 15},
-                           {{255, 220, 220}, 10, 10, 480, 30},
-                           {{255, 200, 70}, 10, 10, 480, 30}};
-  for (const HudText& t : texts) {
+  for (const HudText& t : kHudTexts) {
     int x = 0, y = 0;
     EXPECT_GE(WorstContrast(backdrop, t.colour, t.x0, t.y0, t.x1, t.y1, &x, &y), kReadableContrast)
         << "text colour " << int(t.colour.r) << "," << int(t.colour.g) << "," << int(t.colour.b)
         << " at (" << x << ", " << y << ")";
+  }
+}
+
+// The clouds drift through the top of the screen under the heads-up texts. A soft cloud may keep
+// a few moonlit crests brighter, but nearly all of it must leave the lightest text readable.
+TEST(CloudPictures, NearlyEveryCloudPixelLeavesTheLightestHeadsUpTextReadable) {
+  constexpr double kLargeTextContrast = 3.0;  // WCAG AA for large text
+  constexpr double kReadableShare = 0.95;
+  Rgb lightest = kHudTexts[0].colour;
+  for (const HudText& t : kHudTexts)
+    if (Luminance(t.colour) > Luminance(lightest)) lightest = t.colour;
+  for (const EmbeddedAsset* asset : {&CloudLargeImage, &CloudMediumImage, &CloudSmallImage}) {
+    const Image cloud = DecodeAsTheGameDoes(*asset);
+    int drawn = 0, readable = 0;
+    for (const Rgb& p : cloud.pixels) {
+      if (IsKeyBlack(p)) continue;
+      ++drawn;
+      readable += Contrast(lightest, p) >= kLargeTextContrast;
+    }
+    ASSERT_GT(drawn, 0);
+    EXPECT_GE(static_cast<double>(readable) / drawn, kReadableShare)
+        << readable << " of " << drawn << " cloud pixels (" << cloud.width << " x " << cloud.height
+        << ")";
   }
 }
 

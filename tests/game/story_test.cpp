@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int LineX = 106;
-constexpr int TextAreaRight = 690;
+constexpr int TextAreaRight = 677;  // where the scroll's torn right edge may begin
 
 // The slots that hold text on each page; every other slot from 0 to 15 is blank.
 const std::set<int> pageSlots[10] = {
@@ -171,6 +171,10 @@ TEST_F(StoryInPlayTest, TheTextAndPromptAreWrittenOnTheScroll) {
     for (int x = 480; x < 700; ++x) promptPixels += TestPixel(x, y) == textColour;
   EXPECT_GT(linePixels, 100);
   EXPECT_GT(promptPixels, 100);
+  // Nothing written, the prompt included, reaches into the torn right edge of the sheet.
+  for (int y = 100; y < 400; ++y)
+    for (int x = TextAreaRight + 1; x < 700; ++x)
+      ASSERT_NE(TestPixel(x, y), textColour) << "text at (" << x << ", " << y << ")";
 }
 
 TEST_F(StoryInPlayTest, ReturnHeldWhenThePageComesUpEndsItOnReleaseAndThatFrameStillShowsIt) {

@@ -4,6 +4,14 @@
 
 namespace {
 
+// Cymbal-like drums are sampled fast enough to carry their sparkle above 8 kHz. A ProTracker
+// sample plays fastest at the shortest period (113 against 214 for the reference note), so
+// there it is synthesised at that rate and declared 11 semitones lower; the drum notes of C-5
+// then reach the shortest period.
+constexpr double ModBrightRate = ModSampleRate * 214.0 / 113.0;
+constexpr int ModBrightPitchDrop = 11;
+constexpr double XmBrightRate = 2.0 * ModSampleRate;
+
 // How hard the in-game melody samples are saturated: the strike's peak would otherwise leave
 // the ringing body of the note far quieter than the bass under it.
 constexpr double BodyDrive = 1.6;
@@ -112,14 +120,15 @@ Instrument Bell(const std::string& format) {
   // bass and pads; the envelope lets the whole bar die away as a struck bar does.
   const double rate = 16726.0;
   const std::vector<Partial> parts = {
-      {1.0, 1.0, 0.8, 0.6},    {2.0, 0.4, 0.25, 0.2},   {3.0, 0.2, 0.1, 0.12},
-      {4.0, 0.2, 0.1, 0.1},    {6.0, 0.08, 0.03, 0.06}, {8.0, 0.05, 0.015, 0.05},
-      {2.76, 0.35, 0.0, 0.06}, {5.40, 0.15, 0.0, 0.03}, {8.93, 0.06, 0.0, 0.02}};
+      {1.0, 1.0, 0.8, 0.6},      {2.0, 0.4, 0.25, 0.2},    {3.0, 0.2, 0.1, 0.12},
+      {4.0, 0.2, 0.1, 0.1},      {6.0, 0.08, 0.03, 0.06},  {8.0, 0.05, 0.015, 0.05},
+      {10.0, 0.06, 0.045, 0.05}, {12.0, 0.05, 0.04, 0.04}, {14.0, 0.04, 0.03, 0.03},
+      {2.76, 0.35, 0.0, 0.06},   {5.40, 0.15, 0.0, 0.03},  {8.93, 0.06, 0.0, 0.02}};
   Instrument in = Tone("bell", rate, 72, parts, 2200,
                        ChooseLoop(rate, MidiFrequency(72), 700, 1100, false), 0, 0.0, BodyDrive);
   in.envelope = {{0, 64}, {4, 58}, {16, 48}, {40, 36}, {100, 18}, {180, 0}};
   in.fadeout = 0x200;
-  in.panning = 112;
+  in.panning = 64;
   return in;
 }
 
@@ -129,7 +138,7 @@ Instrument PluckLead() {
   std::vector<Partial> parts;
   constexpr double PluckPoint = 0.12;
   for (int h = 1; h <= 14; ++h) {
-    const double level = std::fabs(std::sin(Pi * h * PluckPoint)) / std::pow(h, 1.4);
+    const double level = std::fabs(std::sin(Pi * h * PluckPoint)) / std::pow(h, 1.2);
     parts.push_back({static_cast<double>(h), level, level * 0.7, 0.12 / h});
   }
   const double rate = 16726.0;
@@ -138,7 +147,7 @@ Instrument PluckLead() {
            0x9A1Du, 0.0, BodyDrive);
   in.envelope = {{0, 64}, {4, 62}, {14, 54}, {34, 42}, {70, 24}, {120, 0}};
   in.fadeout = 0x400;
-  in.panning = 148;
+  in.panning = 192;
   return in;
 }
 
@@ -188,7 +197,7 @@ Instrument Pad(const std::string& name, bool minor, const std::string& format, i
   in.envelope = {{0, 0}, {8, 48}, {20, 64}};
   in.sustainPoint = 2;
   in.fadeout = 0x300;
-  in.panning = 150;
+  in.panning = 80;
   return in;
 }
 
@@ -243,6 +252,26 @@ Instrument Shaker(double rate, double length, double rise) {
   return Drum("shaker", rate, s);
 }
 
+// A closed hi-hat: the clangour of six detuned square waves, as in the classic drum machines,
+// mixed with noise and kept to its brightest octaves.
+Instrument Hat(double rate, double length) {
+  Signal s(static_cast<int>(rate * length) & ~1, 0.0);
+  Noise n{0x4A7Bu};
+  constexpr double Squares[] = {2050.0, 3027.0, 3703.0, 4339.0, 5418.0, 6621.0};
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double metal = 0;
+    for (double f : Squares) metal += std::sin(2 * Pi * f * i / rate) >= 0 ? 1.0 : -1.0;
+    s[i] = metal / 6.0 + 0.8 * n.Next();
+  }
+  HighPass(s, rate, 7000.0);
+  HighPass(s, rate, 7000.0);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = i / rate;
+    s[i] *= std::min(1.0, t / 0.0008) * std::exp(-t / (length / 4));
+  }
+  return Drum("hat", rate, s);
+}
+
 // A strap of small bells shaken once: many tiny metallic pings scattered over the first moment.
 Instrument Sleigh(double rate, double length) {
   Signal s(static_cast<int>(rate * length) & ~1, 0.0);
@@ -252,20 +281,20 @@ Instrument Sleigh(double rate, double length) {
     const double onset = 0.16 * std::pow((n.Next() + 1) / 2, 1.5);
     const double level = 1.0 - 0.6 * onset / 0.16;
     const double base = 2600.0 + 1400.0 * (n.Next() + 1) / 2;
-    for (double ratio : {1.0, 1.47, 2.09}) {
+    for (double ratio : {1.0, 1.47, 2.09, 2.93, 3.61}) {
       const double f = base * ratio;
       if (f >= rate * 0.45) continue;
       const int first = static_cast<int>(onset * rate);
       for (std::size_t i = first; i < s.size(); ++i) {
         const double t = (i - first) / rate;
-        s[i] += level / ratio * std::exp(-t / 0.045) * std::sin(2 * Pi * f * t);
+        s[i] += level / std::sqrt(ratio) * std::exp(-t / 0.045) * std::sin(2 * Pi * f * t);
       }
     }
   }
   Signal hiss(s.size(), 0.0);
   for (double& x : hiss) x = n.Next();
   HighPass(hiss, rate, 5000.0);
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] += 2.0 * hiss[i] * std::exp(-(i / rate) / 0.05);
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] += 2.5 * hiss[i] * std::exp(-(i / rate) / 0.08);
   Instrument in = Drum("sleigh", rate, s);
   return in;
 }
@@ -294,13 +323,21 @@ Instrument MakeInstrument(const std::string& name, const std::string& format, in
   else if (name == "snare")
     in = mod ? Snare(ModSampleRate, 0.3, 0.0) : Snare(ModSampleRate, 0.16, 1.2);
   else if (name == "hat")
-    in = Shaker(ModSampleRate, 0.08, 0.001);
+    in = Hat(mod ? ModBrightRate : XmBrightRate, mod ? 0.2 : 0.11);
   else if (name == "shaker")
     in = Shaker(ModSampleRate, 0.14, 0.02);
   else if (name == "sleigh")
-    in = Sleigh(ModSampleRate, mod ? 0.9 : 0.22);
+    in = Sleigh(mod ? ModBrightRate : XmBrightRate, mod ? 0.9 : 0.12);
   else
     return Instrument{};
+  // The drum kit stands across the stereo stage as a drummer sits at it; the kick stays centred.
+  if (name == "snare") in.panning = 108;
+  if (name == "hat") in.panning = 184;
+  if (name == "sleigh") in.panning = 72;
+  if (mod && in.rate == ModBrightRate) {
+    in.rate = ModSampleRate;
+    in.basePitch -= ModBrightPitchDrop;
+  }
   // ProTracker counts sample lengths in words; a one-shot sample gains a silent last byte.
   if (mod && in.loopLength == 0 && in.data.size() % 2) in.data.push_back(0.0);
   in.name = name;

@@ -18,11 +18,14 @@ struct CloudShape {
   float baseY;  // the flattened underside
 };
 
-// Moonlit cloud colours: the lit tops, the shaded underside, and the colour the soft rim fades
-// to before the cut to black, kept well above the transparent key.
-constexpr Colour kCloudLit{246, 248, 255};
-constexpr Colour kCloudShade{112, 122, 170};
-constexpr Colour kCloudRim{92, 100, 142};
+// Night clouds lit by the moon: grey-blue, no lighter than the heads-up texts drawn over them
+// can stand (3:1 against the lightest of them), with a lavender cast like the mountains. The rim
+// is the colour the soft edge fades to before the cut to black, kept well above the key.
+constexpr Colour kCloudLit{116, 123, 166};
+constexpr Colour kCloudRim{62, 64, 102};
+constexpr Colour kCloudLining{168, 174, 212};
+constexpr float kLiningDepth = 3.5f;    // surface height within which the outline is lined
+constexpr float kLiningFacing = 0.35f;  // how squarely the outline must face the moon
 
 // A row of smaller puffs along the flat underside, larger ones heaped over the middle and a cap.
 CloudShape MakeShape(int width, int height, uint32_t seed) {
@@ -80,13 +83,13 @@ float BayerThreshold(int x, int y) {
 
 // The few tones a cloud is shaded in, from its rim and underside to its moonlit top.
 constexpr Colour kCloudTones[] = {
-    kCloudRim, {128, 138, 186}, {170, 180, 222}, {212, 220, 246}, kCloudLit};
+    kCloudRim, {76, 80, 120}, {90, 96, 138}, {103, 110, 153}, kCloudLit};
 constexpr int kCloudToneCount = static_cast<int>(std::size(kCloudTones));
 
 Image PaintShape(const CloudShape& shape) {
   Canvas canvas(shape.width, shape.height);
-  // Light from the upper left and a little from the front.
-  const float lx = -0.62f, ly = -0.62f, lz = 0.48f;
+  // Light from the moon, high on the right, and a little from the front.
+  const float lx = 0.62f, ly = -0.62f, lz = 0.48f;
   for (int y = 1; y < shape.height - 1; ++y) {
     for (int x = 1; x < shape.width - 1; ++x) {
       const float px = x + 0.5f, py = y + 0.5f;
@@ -108,7 +111,11 @@ Image PaintShape(const CloudShape& shape) {
           Clamp01(0.05f + 0.85f * lambert + 0.35f * up) * SmoothStep(kEdge, kEdge + 2.5f, height);
       const float level = light * (kCloudToneCount - 1) + (BayerThreshold(x, y) - 0.5f) * 0.6f;
       const int tone = std::clamp(static_cast<int>(std::lround(level)), 0, kCloudToneCount - 1);
-      canvas.at(x, y) = kCloudTones[tone];
+      // A thin silver lining where the outline faces the moon; it is kept to a sliver so that
+      // the texts drawn over the cloud stay readable.
+      const float facing = (nx * lx + ny * ly) / std::sqrt(lx * lx + ly * ly);
+      const bool lining = height < kLiningDepth && facing > kLiningFacing;
+      canvas.at(x, y) = lining ? kCloudLining : kCloudTones[tone];
     }
   }
   return ToImage(canvas);

@@ -14,7 +14,7 @@ constexpr int StartGameWidth = 271, ExitGameWidth = 230, MenuWordHeight = 48;
 constexpr int ScrollWidth = 600, ScrollHeight = 400;
 
 // Where the game writes the story text on the scroll (scroll-local, inclusive), and its colour.
-constexpr int ScrollTextLeft = 6, ScrollTextRight = 590, ScrollTextTop = 50, ScrollTextBottom = 370;
+constexpr int ScrollTextLeft = 6, ScrollTextRight = 577, ScrollTextTop = 50, ScrollTextBottom = 370;
 constexpr Rgb StoryTextColour{255, 245, 240};
 
 // JPEG quality of the two full-screen pictures.

@@ -10,7 +10,7 @@ constexpr uint32_t kSeed = 0x5C2011u;
 constexpr float kTopRollRadius = 19.0f, kBottomRollRadius = 14.0f;
 constexpr float kTopRollY = 30.0f;
 constexpr float kBottomRollY = ScrollHeight - 15.0f;
-constexpr float kSheetLeft = 3.0f, kSheetRight = ScrollWidth - 3.0f;
+constexpr float kSheetLeft = 0.5f, kSheetRight = ScrollWidth - 2.5f;
 constexpr float kCapHalfWidth = 9.0f;  // the rolled ends seen slightly from the side
 constexpr float kBandInset = 18.0f;    // gold bands bound round the rolls near their ends
 
@@ -18,6 +18,7 @@ constexpr float kBandInset = 18.0f;    // gold bands bound round the rolls near 
 // the rolls are paler, less worn parchment.
 constexpr Colour kSheetLight{124, 88, 54};
 constexpr Colour kSheetDark{66, 42, 24};
+constexpr Colour kSheetSheen{150, 112, 72};  // where a fold of the sheet catches the light
 constexpr Colour kSheetEdge{150, 112, 70};
 constexpr Colour kRollLight{246, 224, 172};
 constexpr Colour kRollMid{206, 168, 108};
@@ -36,11 +37,21 @@ float Luminance(Colour c) {
   return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
 }
 
+// The sheet's long edges are torn: jagged runs of straight tears with loose fibres. On the left
+// the text starts close to the edge, so it frays only within the few pixels before the text;
+// on the right, beyond the lines' ends, it is torn deeper and bitten out in places.
 float SheetEdgeLeft(float y) {
-  return kSheetLeft + 2.0f * Fbm(0.5f, y * 0.08f, kSeed + 1u, 2);
+  const float tear = RidgeProfile(y * 0.09f, kSeed + 1u, 4);
+  const float fibres = ValueNoise(y * 0.9f, 0.5f, kSeed + 12u);
+  return std::clamp(kSheetLeft + 12.0f * (tear - 0.35f) + 1.2f * fibres, kSheetLeft,
+                    ScrollTextLeft - 0.6f);
 }
 float SheetEdgeRight(float y) {
-  return kSheetRight - 2.0f * Fbm(4.5f, y * 0.08f, kSeed + 2u, 2);
+  const float tear = RidgeProfile(y * 0.05f, kSeed + 2u, 4);
+  const float bite = std::pow(RidgeProfile(y * 0.021f, kSeed + 13u, 2), 3.0f);
+  const float fibres = ValueNoise(y * 0.9f, 4.5f, kSeed + 14u);
+  return std::clamp(kSheetRight - 24.0f * (tear - 0.3f) - 40.0f * bite - 1.5f * fibres,
+                    ScrollTextRight + 1.6f, kSheetRight);
 }
 
 Colour SheetColour(float x, float y) {
@@ -66,7 +77,20 @@ Colour SheetColour(float x, float y) {
   // A faint ring where a cup once stood.
   const float ring = std::sqrt((x - 470.0f) * (x - 470.0f) + (y - 300.0f) * (y - 300.0f));
   tone -= 0.10f * std::exp(-(ring - 34.0f) * (ring - 34.0f) / 6.0f);
-  return Mix(kSheetDark, kSheetLight, Clamp01(tone));
+  // The hanging sheet is not flat: it bellies in broad, slightly crooked vertical waves, each
+  // lit on the flank that faces the upper left and shaded on the other.
+  const float wave = std::sin(x * 0.026f + 2.2f * Fbm(x * 0.004f, y * 0.005f, kSeed + 15u, 2));
+  tone += 0.3f * wave;
+  // Its long edges curl toward the viewer: a lit ridge just inside the tear, a shaded trough
+  // behind it, the right-hand ridge duller as it faces away from the light.
+  const float fromLeft = x - SheetEdgeLeft(y), fromRight = SheetEdgeRight(y) - x;
+  const auto curl = [](float d) {
+    return 0.8f * std::exp(-(d - 4.0f) * (d - 4.0f) / 8.0f) -
+           0.4f * std::exp(-(d - 12.0f) * (d - 12.0f) / 20.0f);
+  };
+  tone += curl(fromLeft) + 0.6f * curl(fromRight);
+  return tone <= 1.0f ? Mix(kSheetDark, kSheetLight, Clamp01(tone))
+                      : Mix(kSheetLight, kSheetSheen, Clamp01(tone - 1.0f));
 }
 
 // The shade of a roll's surface at height `ny` (-1 top .. +1 bottom) and x across the scroll: a
