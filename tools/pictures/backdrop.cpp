@@ -1,4 +1,4 @@
-#include "tools/pictures/paint.h"
+#include "tools/common/paint.h"
 #include "tools/pictures/pictures.h"
 #include "tools/pictures/scenery.h"
 

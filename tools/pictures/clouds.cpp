@@ -3,7 +3,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tools/pictures/paint.h"
+#include "tools/common/paint.h"
 #include "tools/pictures/pictures.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <ft2build.h>
 
-#include "tools/pictures/paint.h"
+#include "tools/common/paint.h"
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/common/paint.h"
 #include "tools/pictures/lettering.h"
-#include "tools/pictures/paint.h"
 #include "tools/pictures/pictures.h"
 
 namespace {

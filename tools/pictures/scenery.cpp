@@ -32,7 +32,7 @@ void PaintSky(Canvas& canvas, int horizonY, uint32_t seed) {
     for (int x = 0; x < canvas.width; ++x) {
       // Thin veils of high cloud, stretched sideways, and a grain that hides banding.
       const float veil = Fbm(x * 0.004f, y * 0.018f, seed, 4) - 0.5f;
-      const float grain = (Hash2(x, y, seed + 1u) & 255u) / 255.0f - 0.5f;
+      const float grain = (Hash(x, y, seed + 1u) & 255u) / 255.0f - 0.5f;
       const float t = (y + veil * 40.0f) / horizonY;
       Colour c = SkyAt(t);
       c = c + Colour{4, 4, 8} * veil + Colour{1.6f, 1.6f, 2.2f} * grain;

@@ -3,7 +3,7 @@
 // the moon, layered snowy mountains, snow hills and pine trees.
 #include <cstdint>
 
-#include "tools/pictures/paint.h"
+#include "tools/common/paint.h"
 
 // Night-blue at the top through violet to a faint warm glow at the horizon row.
 void PaintSky(Canvas& canvas, int horizonY, uint32_t seed);

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/common/paint.h"
 #include "tools/pictures/lettering.h"
-#include "tools/pictures/paint.h"
 #include "tools/pictures/pictures.h"
 
 namespace {
@@ -61,7 +61,7 @@ Colour SheetColour(float x, float y) {
   const float mottle = Fbm(x * 0.05f, y * 0.05f, kSeed + 8u, 4) - 0.5f;
   const float fibres = Fbm(x * 0.2f, y * 0.07f, kSeed + 4u, 3) - 0.5f;
   const float grain =
-      (Hash2(static_cast<int>(x), static_cast<int>(y), kSeed + 5u) & 255u) / 255.0f - 0.5f;
+      (Hash(static_cast<int>(x), static_cast<int>(y), kSeed + 5u) & 255u) / 255.0f - 0.5f;
   // Small dark age spots where the mottling runs deepest.
   const float spots = SmoothStep(0.76f, 0.86f, Fbm(x * 0.07f, y * 0.07f, kSeed + 9u, 3));
   float tone =

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/common/paint.h"
 #include "tools/pictures/lettering.h"
-#include "tools/pictures/paint.h"
 #include "tools/pictures/pictures.h"
 #include "tools/pictures/scenery.h"
 
@@ -135,7 +135,7 @@ void PaintHouse(Canvas& canvas) {
         return d < 6.5f && d > 3.0f;
       },
       [=](float x, float y) {
-        return (Hash2(static_cast<int>(x), static_cast<int>(y), kSeed + 61u) & 7u) == 0
+        return (Hash(static_cast<int>(x), static_cast<int>(y), kSeed + 61u) & 7u) == 0
                    ? Colour{220, 40, 40}
                    : Colour{30, 90, 50};
       });

@@ -2,7 +2,7 @@
 // sheet magnified, and a sample level screen over a night sky.
 #include <filesystem>
 
-#include "tools/sheets/paint.h"
+#include "tools/common/paint.h"
 #include "tools/sheets/sheets.h"
 
 namespace {

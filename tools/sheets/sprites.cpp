@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/sheets/paint.h"
+#include "tools/common/paint.h"
 #include "tools/sheets/sheets.h"
 
 namespace {
@@ -90,7 +90,7 @@ void DrawArm(Cell& c, const Arm& arm, bool far) {
   const Rgb mitten = far ? Rgb{28, 110, 64} : Rgb{52, 172, 92};
   const Rgb mittenShade = far ? Rgb{20, 80, 50} : Rgb{28, 110, 64};
   const Rgb outline{44, 26, 48};
-  Mask m(c.w, c.h);
+  PixelMask m(c.w, c.h);
   Image colour(c.w, c.h);
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {

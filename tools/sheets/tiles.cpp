@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "tools/sheets/paint.h"
+#include "tools/common/paint.h"
 #include "tools/sheets/sheets.h"
 
 namespace {
@@ -51,10 +51,10 @@ double ReliefShade(double (*height)(int, int, uint32_t), int x, int y, uint32_t 
   return height(x - 1, y - 1, seed) - height(x + 1, y + 1, seed);
 }
 double EarthHeight(int x, int y, uint32_t seed) {
-  return Fbm(x, y, 8, S, seed, 3);
+  return TilingFbm(x, y, 8, S, seed, 3);
 }
 double RockHeight(int x, int y, uint32_t seed) {
-  return Fbm(x, y, 16, S, seed, 4);
+  return TilingFbm(x, y, 16, S, seed, 4);
 }
 
 // Pebbles sit inside 8 x 8 lattice squares so they never cross a cell border.
@@ -86,7 +86,7 @@ Rgb MatPixel(Mat m, int x, int y, uint32_t seed) {
       int bx = (x + (course % 2) * 8) % 16, block = (x + (course % 2) * 8) / 16;
       if (by == 15 || bx == 15) return kCastle[0];
       double tone = 0.55 + 0.2 * (Hash01(block & 1, course & 1, seed) - 0.5) +
-                    0.25 * (Fbm(x, y, 4, S, seed + 3, 2) - 0.5);
+                    0.25 * (TilingFbm(x, y, 4, S, seed + 3, 2) - 0.5);
       if (by <= 1 || bx <= 1) tone += 0.3;
       if (by >= 13 || bx >= 13) tone -= 0.3;
       return RampAt(kCastle, tone, x, y, 0.6);
@@ -97,7 +97,7 @@ Rgb MatPixel(Mat m, int x, int y, uint32_t seed) {
       int bx = (x + (course % 2) * 8) % 16, block = (x + (course % 2) * 8) / 16;
       if (by == 7 || bx == 15) return kCastleDark[0];
       double tone = 0.55 + 0.25 * (Hash01(block & 1, course & 3, seed) - 0.5) +
-                    0.2 * (Fbm(x, y, 4, S, seed + 3, 2) - 0.5);
+                    0.2 * (TilingFbm(x, y, 4, S, seed + 3, 2) - 0.5);
       if (by == 0 || bx == 0) tone += 0.3;
       if (by == 6 || bx == 14) tone -= 0.25;
       return RampAt(kCastleDark, tone, x, y, 0.6);
@@ -105,7 +105,7 @@ Rgb MatPixel(Mat m, int x, int y, uint32_t seed) {
     case Mat::Rock:
     case Mat::Cave: {
       double h = RockHeight(x, y, seed);
-      double crack = std::abs(ValueNoise(x, y, 8, S, seed + 9) - 0.5);
+      double crack = std::abs(TilingValueNoise(x, y, 8, S, seed + 9) - 0.5);
       const Ramp& ramp = m == Mat::Rock ? kRock : kCave;
       if (crack < 0.03) return ramp[0];
       double t = 0.5 + 6 * ReliefShade(RockHeight, x, y, seed) + (h - 0.5) * 1.0;
@@ -113,23 +113,23 @@ Rgb MatPixel(Mat m, int x, int y, uint32_t seed) {
     }
     case Mat::Stone:
     case Mat::FrozenStone: {
-      double t = 0.55 + 0.5 * (Fbm(x, y, 8, S, seed, 3) - 0.5);
+      double t = 0.55 + 0.5 * (TilingFbm(x, y, 8, S, seed, 3) - 0.5);
       if (y % 11 == 10) t -= 0.35;
       if (m == Mat::FrozenStone) return RampAt(kPacked, t * 0.85, x, y);
       return RampAt(kStone, t, x, y);
     }
     case Mat::Packed: {
-      double t = 0.6 + 0.6 * (Fbm(x, y, 8, S, seed, 3) - 0.5);
+      double t = 0.6 + 0.6 * (TilingFbm(x, y, 8, S, seed, 3) - 0.5);
       return RampAt(kPacked, t, x, y);
     }
     case Mat::Wood: {
-      double g = ValueNoise(x, y * 6.0, 16, S, seed);
+      double g = TilingValueNoise(x, y * 6.0, 16, S, seed);
       double t = 0.55 + 0.6 * (g - 0.5);
-      if (std::abs(ValueNoise(x * 0.5, y * 3.0, 8, S, seed + 4) - 0.5) < 0.04) t -= 0.3;
+      if (std::abs(TilingValueNoise(x * 0.5, y * 3.0, 8, S, seed + 4) - 0.5) < 0.04) t -= 0.3;
       return RampAt(kWood, t, x, y, 0.5);
     }
     case Mat::Ice: {
-      double t = 0.55 + 0.35 * (Fbm(x, y, 16, S, seed, 2) - 0.5);
+      double t = 0.55 + 0.35 * (TilingFbm(x, y, 16, S, seed, 2) - 0.5);
       double streak = std::fmod(x + y + 64.0, 32.0);
       if (streak > 20 && streak < 22.5) t += 0.45;
       return RampAt(kIce, t, x, y, 0.7);
@@ -139,7 +139,7 @@ Rgb MatPixel(Mat m, int x, int y, uint32_t seed) {
 }
 
 // ---- Blocks: a mask filled with a material, bevelled on its closed sides, maybe snowed on --
-bool Off(const Mask& m, int x, int y, int open) {
+bool Off(const PixelMask& m, int x, int y, int open) {
   if (x < 0) return !(open & kOpenLeft) ? true : false;
   if (x >= m.w) return !(open & kOpenRight);
   if (y < 0) return !(open & kOpenTop);
@@ -147,7 +147,7 @@ bool Off(const Mask& m, int x, int y, int open) {
   return !m.at(x, y);
 }
 
-void RoundCorners(Mask& m, int open, int radius) {
+void RoundCorners(PixelMask& m, int open, int radius) {
   auto cut = [&](bool closedA, bool closedB, int cx, int cy, int sx, int sy) {
     if (!closedA || !closedB) return;
     for (int j = 0; j < radius; ++j)
@@ -160,7 +160,7 @@ void RoundCorners(Mask& m, int open, int radius) {
   cut(!(open & kOpenBottom), !(open & kOpenRight), last, last, -1, -1);
 }
 
-void PaintMasked(Cell& c, const Mask& m, int open, Mat mat, uint32_t seed, bool bevel = true) {
+void PaintMasked(Cell& c, const PixelMask& m, int open, Mat mat, uint32_t seed, bool bevel = true) {
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) {
       if (!m.at(x, y)) continue;
@@ -178,7 +178,7 @@ void PaintMasked(Cell& c, const Mask& m, int open, Mat mat, uint32_t seed, bool 
 }
 
 // Snow lies on the top of every column of the mask; it wraps round a closed left or right side.
-void PaintSnowCap(Cell& c, const Mask& m, int open, int depth, uint32_t seed) {
+void PaintSnowCap(Cell& c, const PixelMask& m, int open, int depth, uint32_t seed) {
   for (int x = 0; x < S; ++x) {
     int top = -1;
     for (int y = 0; y < S; ++y)
@@ -187,7 +187,7 @@ void PaintSnowCap(Cell& c, const Mask& m, int open, int depth, uint32_t seed) {
         break;
       }
     if (top < 0) continue;
-    int d = depth + int(std::lround(3 * (ValueNoise(x, 0, 8, S, seed + 21) - 0.5) * 2));
+    int d = depth + int(std::lround(3 * (TilingValueNoise(x, 0, 8, S, seed + 21) - 0.5) * 2));
     if (Hash01(x, 0, seed + 22) > 0.86) d += 2;  // a drip
     bool leftEnd = !(open & kOpenLeft) && x < 3, rightEnd = !(open & kOpenRight) && x > S - 4;
     if (leftEnd || rightEnd) d += 3;
@@ -207,25 +207,25 @@ void PaintSnowCap(Cell& c, const Mask& m, int open, int depth, uint32_t seed) {
   }
 }
 
-Mask FullMask(int open, int radius = 2) {
-  Mask m(S, S);
+PixelMask FullMask(int open, int radius = 2) {
+  PixelMask m(S, S);
   std::fill(m.on.begin(), m.on.end(), 1);
   RoundCorners(m, open, radius);
   return m;
 }
 
 void Block(Cell& c, Mat mat, int open, int snow, uint32_t seed) {
-  Mask m = FullMask(open);
+  PixelMask m = FullMask(open);
   PaintMasked(c, m, open, mat, seed);
   if (snow > 0) PaintSnowCap(c, m, open, snow, seed);
 }
 
 // A slab standing out of nothing: flat top at the cell's top, a ragged underside that tapers
 // towards a closed end.
-Mask SlabMask(int open, int thickness, uint32_t seed, double taper = 1.0) {
-  Mask m(S, S);
+PixelMask SlabMask(int open, int thickness, uint32_t seed, double taper = 1.0) {
+  PixelMask m(S, S);
   for (int x = 0; x < S; ++x) {
-    double b = thickness + 4 * (ValueNoise(x, 3, 8, S, seed + 31) - 0.5);
+    double b = thickness + 4 * (TilingValueNoise(x, 3, 8, S, seed + 31) - 0.5);
     if (!(open & kOpenLeft)) b = std::min(b, 3 + x * taper * 1.2);
     if (!(open & kOpenRight)) b = std::min(b, 3 + (S - 1 - x) * taper * 1.2);
     int start = 0;
@@ -238,7 +238,7 @@ Mask SlabMask(int open, int thickness, uint32_t seed, double taper = 1.0) {
 
 void Ledge(Cell& c, Mat mat, int open, int thickness, int snow, uint32_t seed) {
   int sideOpen = open & (kOpenLeft | kOpenRight);
-  Mask m = SlabMask(sideOpen, thickness, seed);
+  PixelMask m = SlabMask(sideOpen, thickness, seed);
   PaintMasked(c, m, sideOpen, mat, seed);
   if (snow > 0) PaintSnowCap(c, m, sideOpen, snow, seed);
 }
@@ -262,8 +262,8 @@ void Icicle(Cell& c, int x, int top, int len, int width = 3) {
 // and its holes widen, until only a broken crust is left.
 int BridgeUnderside(int x, int stage, uint32_t seed) {
   const double arch = std::sin(kPi * (x + 0.5) / S);
-  return int(
-      std::lround(11.0 - 4.0 * arch - 0.6 * stage + 2.0 * (ValueNoise(x, 5, 8, S, seed) - 0.5)));
+  return int(std::lround(11.0 - 4.0 * arch - 0.6 * stage +
+                         2.0 * (TilingValueNoise(x, 5, 8, S, seed) - 0.5)));
 }
 
 bool BridgeCrack(int x, int y, int stage, uint32_t seed) {
@@ -272,7 +272,7 @@ bool BridgeCrack(int x, int y, int stage, uint32_t seed) {
   for (int k = 0; k < cracks; ++k) {
     const double x0 = 4 + 24 * Hash01(k, 0, seed + 11);
     const double drift = (Hash01(k, 1, seed + 11) - 0.5) * 0.9;
-    const double cx = x0 + drift * y + 1.2 * (ValueNoise(k * 8, y, 4, S, seed + 12) - 0.5);
+    const double cx = x0 + drift * y + 1.2 * (TilingValueNoise(k * 8, y, 4, S, seed + 12) - 0.5);
     const double width = 0.5 + 0.35 * stage * Hash01(k, 2, seed + 11);
     if (std::abs(x + 0.5 - cx) < width) return true;
   }
@@ -281,13 +281,14 @@ bool BridgeCrack(int x, int y, int stage, uint32_t seed) {
 
 void SnowBridge(Cell& c, int stage) {
   const uint32_t seed = 400;
-  Mask m(S, S);
+  PixelMask m(S, S);
   for (int x = 0; x < S; ++x) {
     const int bottom = std::max(2, BridgeUnderside(x, stage, seed));
     for (int y = 0; y < bottom; ++y) {
       // Holes eat through the crust from below; the top skin holds longest.
-      if (y >= 2 && ValueNoise(x, y, 4, S, seed + 1) > 0.84 - 0.05 * stage) continue;
-      if (y < 2 && stage >= 5 && ValueNoise(x, 0, 4, S, seed + 3) > 1.2 - 0.1 * stage) continue;
+      if (y >= 2 && TilingValueNoise(x, y, 4, S, seed + 1) > 0.84 - 0.05 * stage) continue;
+      if (y < 2 && stage >= 5 && TilingValueNoise(x, 0, 4, S, seed + 3) > 1.2 - 0.1 * stage)
+        continue;
       m.set(x, y);
     }
   }
@@ -302,11 +303,12 @@ void SnowBridge(Cell& c, int stage) {
       const int bottom = BridgeUnderside(x, stage, seed);
       // White snow on top, going over into blue, glassy ice at the underside.
       const double depth = double(y) / std::max(3, bottom);
-      Rgb p = depth < 0.55
-                  ? RampAt(kPacked,
-                           0.95 - 0.6 * depth + 0.15 * (ValueNoise(x, y, 8, S, seed + 4) - 0.5), x,
-                           y, 0.6)
-                  : RampAt(kIce, 0.5 - 0.5 * (depth - 0.55), x, y, 0.6);
+      Rgb p =
+          depth < 0.55
+              ? RampAt(kPacked,
+                       0.95 - 0.6 * depth + 0.15 * (TilingValueNoise(x, y, 8, S, seed + 4) - 0.5),
+                       x, y, 0.6)
+              : RampAt(kIce, 0.5 - 0.5 * (depth - 0.55), x, y, 0.6);
       if (y == 0) p = kSnow[4];
       if (BridgeCrack(x, y, stage, seed)) p = kSnow[0];
       if (OnRim(m, x, y, open)) p = Scale(p, 0.65);
@@ -328,7 +330,7 @@ void SnowBridge(Cell& c, int stage) {
 }
 
 void CrumblingBlock(Cell& c) {
-  Mask m = SlabMask(0, 22, 77, 2.0);
+  PixelMask m = SlabMask(0, 22, 77, 2.0);
   PaintMasked(c, m, 0, Mat::Packed, 77);
   PaintSnowCap(c, m, 0, 5, 77);
   const int cracks[][4] = {
@@ -338,13 +340,13 @@ void CrumblingBlock(Cell& c) {
 }
 
 void FirmRemnant(Cell& c) {
-  Mask m = SlabMask(0, 20, 78, 2.0);
+  PixelMask m = SlabMask(0, 20, 78, 2.0);
   PaintMasked(c, m, 0, Mat::FrozenStone, 78);
   PaintSnowCap(c, m, 0, 5, 78);
 }
 
 void Plank(Cell& c, int open) {
-  Mask m(S, S);
+  PixelMask m(S, S);
   for (int y = 1; y < 11; ++y)
     for (int x = 0; x < S; ++x) m.set(x, y);
   int sideOpen = open & (kOpenLeft | kOpenRight);
@@ -371,7 +373,7 @@ void TrunkBar(Cell& c, int x0, int w, int y0, int y1) {
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x0 + w; ++x) {
       double across = (x - x0 + 0.5) / w;
-      double t = 0.85 - 0.7 * across + 0.25 * (ValueNoise(x * 3.0, y * 0.5, 4, S, 120) - 0.5);
+      double t = 0.85 - 0.7 * across + 0.25 * (TilingValueNoise(x * 3.0, y * 0.5, 4, S, 120) - 0.5);
       Put(c, x, y, RampAt(kBark, t, x, y, 0.5));
     }
 }
@@ -431,8 +433,8 @@ void BoughLimb(Cell& c, int from, int to, BoughSpan a, BoughSpan b, uint32_t see
     for (int y = limbTop; y < limbBottom; ++y)
       Put(c, x, y, RampAt(kBark, y == limbTop ? 0.9 : 0.6 - 0.15 * (y - limbTop), x, y, 0.4));
     // Snow heaped along the top in lumps, and a few flakes caught in the needles.
-    const int snowTop = int(std::lround(droop * 0.6 + 1.2 * ValueNoise(x, 0, 6, S, 140)));
-    const int snowBottom = limbTop + 1 + int(std::lround(1.5 * ValueNoise(x, 1, 5, S, 141)));
+    const int snowTop = int(std::lround(droop * 0.6 + 1.2 * TilingValueNoise(x, 0, 6, S, 140)));
+    const int snowBottom = limbTop + 1 + int(std::lround(1.5 * TilingValueNoise(x, 1, 5, S, 141)));
     for (int y = snowTop; y <= snowBottom; ++y)
       Put(c, x, y, y == snowTop ? kSnow[4] : (y == snowBottom ? kSnow[2] : kSnow[3]));
     if (Hash01(x, 2, seed + 4) > 0.82) {
@@ -470,11 +472,12 @@ void Bough(Cell& c, int side) {
 
 // ---- Ice blocks ----------------------------------------------------------------------------
 void IceBlock(Cell& c, int variant) {
-  Mask m = FullMask(0, 2);
+  PixelMask m = FullMask(0, 2);
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) {
       if (!m.at(x, y)) continue;
-      double t = 0.62 - 0.25 * (x + y) / 62.0 + 0.2 * (Fbm(x, y, 16, S, 170 + variant, 2) - 0.5);
+      double t =
+          0.62 - 0.25 * (x + y) / 62.0 + 0.2 * (TilingFbm(x, y, 16, S, 170 + variant, 2) - 0.5);
       double streak = x + y;
       if ((streak > 14 && streak < 18) || (streak > 21 && streak < 23)) t += 0.45;
       Rgb p = RampAt(kIce, t, x, y, 0.6);
@@ -583,7 +586,7 @@ void IcyWater(Cell& c, bool surface, bool floe) {
     for (int x = 0; x < S; ++x) {
       double wave = std::sin((x + 5) * 2 * kPi / 16.0 + y * 0.7) * 0.5 + 0.5;
       double t = 0.55 - 0.35 * (y - top) / double(S) + 0.35 * (wave > 0.86 ? 1 : 0) +
-                 0.15 * (ValueNoise(x, y, 8, S, 300) - 0.5);
+                 0.15 * (TilingValueNoise(x, y, 8, S, 300) - 0.5);
       Put(c, x, y, RampAt(kWater, t, x, y, 0.6));
     }
   if (surface) {
@@ -682,7 +685,7 @@ const Rgb kDishOutline{30, 22, 40};
 // Fills the pixels for which `inside` holds and rings them with a one-pixel dark outline.
 void FillOutlined(Cell& c, const std::function<bool(double, double)>& inside,
                   const std::function<Rgb(int, int)>& colour) {
-  Mask m(S, S);
+  PixelMask m(S, S);
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) m.set(x, y, inside(x + 0.5, y + 0.5));
   for (int y = 0; y < S; ++y)
@@ -976,7 +979,8 @@ void Snowman(Cell& c, int part) {
 
 void Drift(Cell& c, double height, uint32_t seed) {
   for (int x = 0; x < S; ++x) {
-    double h = height * std::sin((x + 0.5) * kPi / S) + 2 * (ValueNoise(x, 0, 8, S, seed) - 0.5);
+    double h =
+        height * std::sin((x + 0.5) * kPi / S) + 2 * (TilingValueNoise(x, 0, 8, S, seed) - 0.5);
     for (int y = S - int(h); y < S; ++y)
       Put(c, x, y, RampAt(kSnow, 1.0 - 0.12 * (y - (S - h)) - (x > 20 ? 0.15 : 0), x, y));
   }
@@ -1082,7 +1086,7 @@ void LogWall(Cell& c) {
       int row = y % 8;
       double round = std::sin((row + 0.5) * kPi / 8);
       double t = 0.25 + 0.6 * round + (row < 3 ? 0.15 : -0.1) +
-                 0.15 * (ValueNoise(x, y * 4, 8, S, 900) - 0.5);
+                 0.15 * (TilingValueNoise(x, y * 4, 8, S, 900) - 0.5);
       Put(c, x, y, RampAt(kLogs, t, x, y));
     }
 }
@@ -1447,7 +1451,7 @@ void Boulder(Cell& c) {
       Put(c, x, y,
           RampAt(kRock,
                  0.2 + 0.8 * Light(nx, ny, std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny))) +
-                     0.2 * (Fbm(x, y, 8, S, 990, 2) - 0.5),
+                     0.2 * (TilingFbm(x, y, 8, S, 990, 2) - 0.5),
                  x, y));
     }
   for (int x = 6; x < 26; ++x) {
@@ -1729,7 +1733,7 @@ const TileDef kTiles[] = {
     {155, "castle battlement (merlon)", [](Cell& c) {
        Block(c, Mat::Castle, kOpenBottom, 0, 20);
        FillRect(c, 11, 0, 10, 14, kBlack);
-       Mask m(S, S);
+       PixelMask m(S, S);
        for (int y = 0; y < S; ++y) for (int x = 0; x < S; ++x) m.set(x, y, IsSet(c, x, y));
        PaintMasked(c, m, kOpenBottom, Mat::Castle, 20);
        PaintSnowCap(c, m, kOpenBottom, 4, 21); }},

@@ -1,10 +1,139 @@
-#include "tools/sheets/paint.h"
+#include "tools/common/paint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "tools/common/hash.h"
+
+float Clamp01(float v) {
+  return std::min(1.0f, std::max(0.0f, v));
+}
+
+float SmoothStep(float edge0, float edge1, float v) {
+  const float t = Clamp01((v - edge0) / (edge1 - edge0));
+  return t * t * (3.0f - 2.0f * t);
+}
+
+void Canvas::Blend(int x, int y, Colour colour, float opacity) {
+  if (!inside(x, y) || opacity <= 0.0f) return;
+  Colour& c = at(x, y);
+  c = Mix(c, colour, std::min(1.0f, opacity));
+}
+
+void Canvas::Add(int x, int y, Colour light) {
+  if (!inside(x, y)) return;
+  Colour& c = at(x, y);
+  c = c + light;
+}
+
+static uint8_t ToByte(float v) {
+  return static_cast<uint8_t>(std::floor(std::min(255.0f, std::max(0.0f, v)) + 0.5f));
+}
+
+Image ToImage(const Canvas& canvas) {
+  Image image(canvas.width, canvas.height);
+  for (size_t i = 0; i < canvas.pixels.size(); ++i) {
+    const Colour& c = canvas.pixels[i];
+    image.pixels[i] = {ToByte(c.r), ToByte(c.g), ToByte(c.b)};
+  }
+  return image;
+}
+
+uint64_t Random::Next() {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+float Random::Uniform() {
+  return static_cast<float>(Next() >> 40) / static_cast<float>(1 << 24);
+}
+
+float Random::Range(float low, float high) {
+  return low + (high - low) * Uniform();
+}
+
+static float Lattice(int x, int y, uint32_t seed) {
+  return static_cast<float>(Hash(x, y, seed) & 0xFFFFFFu) / 16777215.0f;
+}
+
+float ValueNoise(float x, float y, uint32_t seed) {
+  const float fx = std::floor(x), fy = std::floor(y);
+  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  float tx = x - fx, ty = y - fy;
+  tx = tx * tx * (3.0f - 2.0f * tx);
+  ty = ty * ty * (3.0f - 2.0f * ty);
+  const float top =
+      Lattice(ix, iy, seed) + (Lattice(ix + 1, iy, seed) - Lattice(ix, iy, seed)) * tx;
+  const float bottom =
+      Lattice(ix, iy + 1, seed) + (Lattice(ix + 1, iy + 1, seed) - Lattice(ix, iy + 1, seed)) * tx;
+  return top + (bottom - top) * ty;
+}
+
+float Fbm(float x, float y, uint32_t seed, int octaves) {
+  float sum = 0, weight = 1, total = 0, scale = 1;
+  for (int o = 0; o < octaves; ++o) {
+    sum += ValueNoise(x * scale, y * scale, seed + static_cast<uint32_t>(o) * 7919u) * weight;
+    total += weight;
+    weight *= 0.5f;
+    scale *= 2.0f;
+  }
+  return sum / total;
+}
+
+float RidgeProfile(float x, uint32_t seed, int octaves) {
+  float sum = 0, weight = 1, total = 0, scale = 1;
+  for (int o = 0; o < octaves; ++o) {
+    const float p = x * scale;
+    const float f = std::floor(p);
+    const int i = static_cast<int>(f);
+    const uint32_t s = seed + static_cast<uint32_t>(o) * 104729u;
+    const float a = Lattice(i, 0, s), b = Lattice(i + 1, 0, s);
+    sum += (a + (b - a) * (p - f)) * weight;
+    total += weight;
+    weight *= 0.45f;
+    scale *= 2.0f;
+  }
+  return sum / total;
+}
+
+void FillShape(Canvas& canvas, int x0, int y0, int x1, int y1,
+               const std::function<bool(float, float)>& inside,
+               const std::function<Colour(float, float)>& colour) {
+  constexpr int kSamples = 4;
+  x0 = std::max(0, x0);
+  y0 = std::max(0, y0);
+  x1 = std::min(canvas.width, x1);
+  y1 = std::min(canvas.height, y1);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx)
+          if (inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples)) ++hits;
+      if (hits == 0) continue;
+      canvas.Blend(x, y, colour(x + 0.5f, y + 0.5f), hits / float(kSamples * kSamples));
+    }
+  }
+}
+
+void AddGlow(Canvas& canvas, float cx, float cy, float radius, Colour light) {
+  const int x0 = static_cast<int>(std::floor(cx - radius)),
+            x1 = static_cast<int>(std::ceil(cx + radius));
+  const int y0 = static_cast<int>(std::floor(cy - radius)),
+            y1 = static_cast<int>(std::ceil(cy + radius));
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+      const float d = std::sqrt(dx * dx + dy * dy) / radius;
+      if (d >= 1.0f) continue;
+      const float fall = (1.0f - d) * (1.0f - d);
+      canvas.Add(x, y, light * (fall * fall));
+    }
+  }
+}
 
 Cell CellAt(Image& image, int ox, int oy, int w, int h) {
   return Cell{&image, ox, oy, w, h};
@@ -64,7 +193,7 @@ static int Wrap(int v, int m) {
   return ((v % m) + m) % m;
 }
 
-double ValueNoise(double x, double y, int scale, int period, uint32_t seed) {
+double TilingValueNoise(double x, double y, int scale, int period, uint32_t seed) {
   const int cells = std::max(1, period / scale);
   double fx = x / scale, fy = y / scale;
   int ix = int(std::floor(fx)), iy = int(std::floor(fy));
@@ -77,10 +206,10 @@ double ValueNoise(double x, double y, int scale, int period, uint32_t seed) {
   return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
-double Fbm(double x, double y, int scale, int period, uint32_t seed, int octaves) {
+double TilingFbm(double x, double y, int scale, int period, uint32_t seed, int octaves) {
   double sum = 0, weight = 0, amp = 1;
   for (int o = 0; o < octaves && scale >= 1; ++o) {
-    sum += amp * ValueNoise(x, y, scale, period, seed + uint32_t(o) * 101u);
+    sum += amp * TilingValueNoise(x, y, scale, period, seed + uint32_t(o) * 101u);
     weight += amp;
     amp *= 0.5;
     scale /= 2;
@@ -95,7 +224,7 @@ double Light(double nx, double ny, double nz) {
   return std::clamp((nx * lx + ny * ly + nz * lz) / len, 0.0, 1.0);
 }
 
-bool OnRim(const Mask& m, int x, int y, int open) {
+bool OnRim(const PixelMask& m, int x, int y, int open) {
   if (!m.at(x, y)) return false;
   const int dx[4] = {0, 0, -1, 1}, dy[4] = {-1, 1, 0, 0};
   const int side[4] = {kOpenTop, kOpenBottom, kOpenLeft, kOpenRight};
@@ -112,7 +241,7 @@ bool OnRim(const Mask& m, int x, int y, int open) {
 }
 
 void OutlineCell(Cell& c, int open) {
-  Mask m(c.w, c.h);
+  PixelMask m(c.w, c.h);
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) m.set(x, y, IsSet(c, x, y));
   for (int y = 0; y < c.h; ++y)
