@@ -16,7 +16,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/testing.h"
 #include "platform/video.h"
 #include "platform/video_internal.h"
 
@@ -59,7 +58,7 @@ static std::unordered_map<int, FontHandle> fontNumbers;
 static std::unique_ptr<Font> defaultFont;
 static bool defaultFontTried = false;
 static CanvasState canvas;
-static std::atomic<uint64_t> glyphRasterisations{0};
+std::atomic<uint64_t> glyphRasterisations{0};
 
 // Windows-1252 bytes 0x80 to 0x9F; the five unassigned ones keep their own value, as Windows does.
 static const uint16_t cp1252High[32] = {
@@ -305,8 +304,4 @@ void CanvasWriteText(std::string_view text) {
   }
   // Past the end of the int range the position stays there instead of wrapping round.
   canvas.x = static_cast<int>(std::clamp<int64_t>(int64_t{canvas.x} + width, INT32_MIN, INT32_MAX));
-}
-
-uint64_t TestGlyphRasterisations() {
-  return glyphRasterisations.load(std::memory_order_relaxed);
 }
