@@ -10,18 +10,7 @@
 namespace {
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
-// Code points of Windows-1252 bytes 0x80 to 0x9F; the five unassigned bytes keep their own.
-constexpr uint16_t windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 }  // namespace
-
-static uint32_t CodePointOf(uint8_t byte) {
-  if (byte >= 0x80 && byte < 0xA0) return windows1252High[byte - 0x80];
-  return byte;
-}
 
 static void AppendUtf8(std::string& out, uint32_t codePoint) {
   if (codePoint < 0x80) {
@@ -45,7 +34,7 @@ std::string TextForDisplay(std::string_view text) {
       if (i + 1 < text.size() && text[i + 1] == LineFeed) ++i;
       continue;
     }
-    AppendUtf8(out, CodePointOf(static_cast<uint8_t>(text[i])));
+    AppendUtf8(out, Windows1252CodePoint(static_cast<uint8_t>(text[i])));
   }
   return out;
 }

@@ -82,7 +82,7 @@ std::vector<uint16_t> ExpectedHud(const std::string& fps, const std::string& rat
                                   const std::string& levelNumber) {
   TestClearBackBuffer(0);
   CanvasBegin(BackBufferCanvas());
-  CanvasSetMode(1);
+  CanvasSetMode(CanvasTransparent);
   CanvasSetColor(225, 225, 255);
   CanvasMoveTo(730, 0);
   CanvasWriteText("FPS> " + fps);
