@@ -29,8 +29,9 @@ struct Cloud {
 };
 
 static const Cloud clouds[CloudCount] = {
-    {200, 100, 30, 0},  {199, 600, 50, 0},  {198, 200, 40, 20},
-    {197, 700, 60, 20}, {196, 350, 55, 30}, {195, 800, 80, 30},
+    {LargeCloudSpriteB, 100, 30, 0},   {LargeCloudSpriteA, 600, 50, 0},
+    {MediumCloudSpriteB, 200, 40, 20}, {MediumCloudSpriteA, 700, 60, 20},
+    {SmallCloudSpriteB, 350, 55, 30},  {SmallCloudSpriteA, 800, 80, 30},
 };
 
 // Far to near, so the large clouds cover the small ones.
@@ -138,7 +139,7 @@ static GameStep LeaveForTitle() {
 
 GameStep FrameLoop() {
   PollKeyboard();
-  quitRequested = KeyReleasedOnce(KeyEscape) ? 1 : 0;
+  escapeReleased = KeyReleasedOnce(KeyEscape) ? 1 : 0;
   if (SkipLevelUp() || SkipLevelDown()) return GameStep::SetUpLevel;
   StepFrameCounters();
   ClearProbes();
@@ -165,6 +166,6 @@ GameStep FrameLoop() {
   LandOnGround();
   DrawOverlays();
   PresentFrame();
-  if (quitRequested != 0 || lives == 0) return LeaveForTitle();
+  if (escapeReleased != 0 || lives == 0) return LeaveForTitle();
   return GameStep::Frame;
 }

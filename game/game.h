@@ -19,6 +19,14 @@ constexpr int ScrollSprite = 2;
 constexpr int FullScreenSprite = 201;  // title picture or backdrop
 constexpr int StartItemSprite = 198;
 constexpr int ExitItemSprite = 199;
+// The clouds of play, two of each size; the two medium and large ones of 198 and 199 take over
+// the title items' numbers.
+constexpr int SmallCloudSpriteA = 195;
+constexpr int SmallCloudSpriteB = 196;
+constexpr int MediumCloudSpriteA = 197;
+constexpr int MediumCloudSpriteB = 198;
+constexpr int LargeCloudSpriteA = 199;
+constexpr int LargeCloudSpriteB = 200;
 
 // Sound slots.
 constexpr int PresentSlot = 1;
@@ -38,8 +46,8 @@ constexpr int JoystickMainButton = 1;
 // Runs steps from `first` until Exit or until a close request waits, then EndProgram. The
 // request is looked for between any two steps, so it is met even while no frame is shown.
 [[noreturn]] void RunSteps(GameStep first);
-// Start-up steps 1 to 12; TitleEntry when the game can run, Exit after a failure box
-// (exitCode then non-zero).
+// Start-up: the platform's services, video, input devices, fonts, the sound system and the
+// screen; TitleEntry when the game can run, Exit after a failure box (exitCode then non-zero).
 GameStep StartUp();
 // One step of the game's loop.
 GameStep RunStep(GameStep step);

@@ -54,7 +54,7 @@ void DrawHud() {
   fpsText = FpsTick();
   if (!fpsText.empty() && fpsText != lastFps) lastFps = fpsText;
   CanvasBegin(BackBufferCanvas());
-  CanvasSetMode(1);
+  CanvasSetMode(CanvasTransparent);
   SetColour(RateColour);
   // The two rate texts keep the canvas's default font.
   WriteAt(730, 0, "FPS> " + lastFps);

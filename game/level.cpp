@@ -24,12 +24,12 @@ struct SpriteOfPlay {
 
 // In the order they are made; 198, 199 and 201 replace the title screen's pictures.
 static const SpriteOfPlay spritesOfPlay[] = {
-    {200, &CloudLargeImage},
-    {195, &CloudSmallImage},
-    {196, &CloudSmallImage},
-    {197, &CloudMediumImage},
-    {198, &CloudMediumImage},
-    {199, &CloudLargeImage},
+    {LargeCloudSpriteB, &CloudLargeImage},
+    {SmallCloudSpriteA, &CloudSmallImage},
+    {SmallCloudSpriteB, &CloudSmallImage},
+    {MediumCloudSpriteA, &CloudMediumImage},
+    {MediumCloudSpriteB, &CloudMediumImage},
+    {LargeCloudSpriteA, &CloudLargeImage},
     {FullScreenSprite, &BackdropImage},
     {SpriteSheetSprite, &SpriteSheetImage},
     {ScrollSprite, &ScrollImage},

@@ -26,7 +26,7 @@ static void LeaveOnCloseRequest() {
   EndProgram();
 }
 
-// Start-up step 1: the platform preparations, before any service is tried.
+// The platform preparations, before any service is tried.
 static void StartServices() {
   ResetGameState();
   RecordProgramFolder();

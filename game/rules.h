@@ -23,6 +23,13 @@ constexpr TileClass PresentTiles{225, 228};
 constexpr TileClass TurningDishTiles{233, 235};
 constexpr TileClass FixedDishTiles{236, 238};
 constexpr TileClass DishTiles{233, 238};
+// Each dish by the way it throws; a turning dish then turns to the next way.
+constexpr int32_t TurningDishLeft = 233;
+constexpr int32_t TurningDishUp = 234;
+constexpr int32_t TurningDishRight = 235;
+constexpr int32_t FixedDishLeft = 236;
+constexpr int32_t FixedDishUp = 237;
+constexpr int32_t FixedDishRight = 238;
 constexpr TileClass PresentOrExitTiles{225, 229};
 constexpr int32_t ExitTile = 229;
 constexpr int32_t ExitPlaceTile = 252;

@@ -7,7 +7,8 @@ int32_t highestLevel = 0;
 std::array<SampleHandle, SampleSlots + 1> sampleHandles{};
 SongHandle songHandle = nullptr;
 
-int32_t quitRequested = 0;
+int32_t escapeReleased = 0;
+int32_t startChosen = 0;
 SharedWord frameDivider{0};
 int32_t animPhase = 0;
 int32_t cloudDividerB = 0;
@@ -65,7 +66,8 @@ void ResetGameState() {
   highestLevel = 0;
   sampleHandles.fill(nullptr);
   songHandle = nullptr;
-  quitRequested = 0;
+  escapeReleased = 0;
+  startChosen = 0;
   Set(frameDivider, 0);
   animPhase = cloudDividerB = cloudDividerC = 0;
   cloudX.fill(0);

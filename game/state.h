@@ -31,7 +31,8 @@ extern std::array<SampleHandle, SampleSlots + 1> sampleHandles;  // index = soun
 extern SongHandle songHandle;  // the one song handle; nullptr = no music
 
 // --- Frame loop, clouds --------------------------------------------------------------------
-extern int32_t quitRequested;    // Esc released this frame; the title screen's start flag
+extern int32_t escapeReleased;   // Esc released in this frame of play: back to the title
+extern int32_t startChosen;      // the title screen's start item confirmed: play begins
 extern SharedWord frameDivider;  // 0..2, stepped once per frame and per title frame
 extern int32_t animPhase;        // 0..1, changes when frameDivider wraps to 0
 extern int32_t cloudDividerB;    // 0..1

@@ -189,7 +189,7 @@ void FillStoryLines() {
 
 static void WriteStoryText() {
   CanvasBegin(BackBufferCanvas());
-  CanvasSetMode(1);
+  CanvasSetMode(CanvasTransparent);
   CanvasSelectFont(FontHandleOf(StoryFont));
   CanvasSetColor(255, 245, 240);
   for (int slot = 0; slot < DrawnSlots; ++slot) {

@@ -65,28 +65,28 @@ void Launch(int32_t push) {
 // A turning dish throws the way it points, then turns: up, right, left, up again.
 int32_t LaunchAndTurn(int32_t dish) {
   switch (dish) {
-    case 234:
+    case tiles::TurningDishUp:
       Launch(0);
-      return 235;
-    case 235:
+      return tiles::TurningDishRight;
+    case tiles::TurningDishRight:
       Launch(LaunchPush);
-      return 233;
-    case 233:
+      return tiles::TurningDishLeft;
+    case tiles::TurningDishLeft:
     default:
       Launch(-LaunchPush);
-      return 234;
+      return tiles::TurningDishUp;
   }
 }
 
 void LaunchFixed(int32_t dish) {
   switch (dish) {
-    case 236:
+    case tiles::FixedDishLeft:
       Launch(-LaunchPush);
       break;
-    case 237:
+    case tiles::FixedDishUp:
       Launch(0);
       break;
-    case 238:
+    case tiles::FixedDishRight:
     default:
       Launch(LaunchPush);
       break;

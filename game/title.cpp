@@ -26,7 +26,7 @@ GameStep EnterTitleScreen() {
   MakeSprite(StartItemSprite, StartGameImage);
   MakeSprite(SpriteSheetSprite, SpriteSheetImage);
   StartSong(TitleMusic.data, static_cast<int>(TitleMusic.size));
-  quitRequested = 0;
+  startChosen = 0;
   menuY = StartItemY;
   return GameStep::TitleFrame;
 }
@@ -62,7 +62,7 @@ static bool HandleMenuInput() {
   if (!returnReleased && !(joystick && IsJoystickButtonDown(JoystickMainButton))) return false;
   PlaySample(TitleChannel, ConfirmSlot);
   if (menuY == ExitItemY) return true;
-  quitRequested = 1;
+  startChosen = 1;
   return false;
 }
 
@@ -84,7 +84,7 @@ GameStep TitleScreenFrame() {
   if (HandleMenuInput()) return GameStep::Exit;  // the confirm sound is cut off by the exit
   DrawFigures();
   PresentFrame();
-  if (quitRequested != 1) return GameStep::TitleFrame;
+  if (startChosen != 1) return GameStep::TitleFrame;
   StopSong();
   return GameStep::StartGame;
 }

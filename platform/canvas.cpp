@@ -16,14 +16,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/testing.h"
+#include "platform/system.h"
 #include "platform/video.h"
 #include "platform/video_internal.h"
 
 constexpr int WindowsDpi = 96;
 constexpr const char* DefaultFontFace = "Liberation Sans";
 constexpr int DefaultFontPoints = 10;
-constexpr int ModeTransparent = 1;
 constexpr uint16_t OpaqueBackground = Rgb565(255, 255, 255);
 constexpr CanvasHandle TheBackBuffer = 1;
 constexpr int FullCoverage = 255;
@@ -48,7 +47,7 @@ struct Font {
 struct CanvasState {
   bool open = false;
   Font* font = nullptr;
-  int mode = 0;
+  int mode = CanvasOpaque;
   uint8_t red = 0, green = 0, blue = 0;
   int x = 0;
   int y = 0;
@@ -59,17 +58,7 @@ static std::unordered_map<int, FontHandle> fontNumbers;
 static std::unique_ptr<Font> defaultFont;
 static bool defaultFontTried = false;
 static CanvasState canvas;
-static std::atomic<uint64_t> glyphRasterisations{0};
-
-// Windows-1252 bytes 0x80 to 0x9F; the five unassigned ones keep their own value, as Windows does.
-static const uint16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-static uint32_t CodePointOf(uint8_t byte) {
-  return byte >= 0x80 && byte <= 0x9F ? cp1252High[byte - 0x80] : byte;
-}
+std::atomic<uint64_t> glyphRasterisations{0};
 
 static bool StartTtf() {
   return TTF_WasInit() > 0 || TTF_Init() == 0;
@@ -181,7 +170,7 @@ static void KeepInkedPart(const SDL_Surface* surface, int shiftX, Glyph& glyph) 
 static void Rasterise(Font& font, uint8_t byte, Glyph& glyph) {
   glyph.rasterised = true;
   glyphRasterisations.fetch_add(1, std::memory_order_relaxed);
-  uint32_t codePoint = CodePointOf(byte);
+  uint32_t codePoint = Windows1252CodePoint(byte);
   int minX = 0, maxX = 0, minY = 0, maxY = 0;
   if (TTF_GlyphMetrics32(font.ttf, codePoint, &minX, &maxX, &minY, &maxY, &glyph.advance) != 0)
     glyph.advance = 0;
@@ -295,7 +284,7 @@ void CanvasWriteText(std::string_view text) {
   if (!canvas.open || !canvas.font || text.empty()) return;
   Font& font = *canvas.font;
   const int64_t width = TextWidth(font, text);
-  if (canvas.mode != ModeTransparent)
+  if (canvas.mode != CanvasTransparent)
     FillBox(canvas.x, canvas.y, width, font.lineHeight, OpaqueBackground);
   int64_t penX = canvas.x;
   for (char c : text) {
@@ -305,8 +294,4 @@ void CanvasWriteText(std::string_view text) {
   }
   // Past the end of the int range the position stays there instead of wrapping round.
   canvas.x = static_cast<int>(std::clamp<int64_t>(int64_t{canvas.x} + width, INT32_MIN, INT32_MAX));
-}
-
-uint64_t TestGlyphRasterisations() {
-  return glyphRasterisations.load(std::memory_order_relaxed);
 }

@@ -15,7 +15,9 @@ CanvasHandle BackBufferCanvas();
 void CanvasBegin(CanvasHandle canvas);
 void CanvasEnd();
 
-// 1 = transparent text background; 0 = opaque (white) background.
+// The text background: the picture under the text kept, or a white box behind it.
+constexpr int CanvasOpaque = 0;
+constexpr int CanvasTransparent = 1;
 void CanvasSetMode(int mode);
 void CanvasSetColor(int r, int g, int b);
 void CanvasMoveTo(int x, int y);

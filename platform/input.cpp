@@ -7,11 +7,10 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/testing.h"
+#include "platform/backends.h"
 
 namespace {
 constexpr int KeyCount = 256;
-constexpr uint8_t KeyDownBit = 0x80;
 // Beyond half the axis range a stick counts as pushed.
 constexpr int AxisThreshold = 16384;
 constexpr int JoystickButtonCount = 32;
@@ -165,8 +164,6 @@ constexpr ScanCodePair scanCodePairs[] = {
 static std::array<std::atomic<uint8_t>, KeyCount> keyTable{};
 // One note per key: set while a KeyReleasedOnce call has seen the key down.
 static std::array<std::atomic<uint8_t>, KeyCount> keyHeldNotes{};
-static std::array<std::atomic<uint8_t>, KeyCount> injectedKeys{};
-static std::atomic<bool> keyboardTestMode{false};
 static std::atomic<bool> keyboardOpen{false};
 static std::atomic<bool> eventsStarted{false};
 // Static initialisation runs on the main thread; OpenKeyboardDevice records it again.
@@ -177,10 +174,6 @@ static std::atomic<bool> joystickStarted{false};
 static std::atomic<int> joystickDirX{0};
 static std::atomic<int> joystickDirY{0};
 static std::atomic<uint32_t> joystickButtons{0};
-static std::atomic<bool> fakeJoystickPresent{false};
-static std::atomic<int> fakeJoystickDirX{0};
-static std::atomic<int> fakeJoystickDirY{0};
-static std::atomic<uint32_t> fakeJoystickButtons{0};
 
 static std::atomic<bool> mouseOpen{false};
 
@@ -214,12 +207,6 @@ static void StartEvents() {
   eventsStarted.store(true, std::memory_order_relaxed);
 }
 
-static void CopyInjectedKeys() {
-  for (int key = 0; key < KeyCount; ++key)
-    keyTable[key].store(injectedKeys[key].load(std::memory_order_relaxed),
-                        std::memory_order_relaxed);
-}
-
 static void CopySdlKeys() {
   SDL_PumpEvents();
   int count = 0;
@@ -238,14 +225,24 @@ int OpenKeyboardDevice() {
   return 1;
 }
 
-void PollKeyboard() {
-  if (keyboardTestMode.load(std::memory_order_relaxed)) {
-    CopyInjectedKeys();
-    return;
-  }
+void PollSdlKeyboard() {
   // SDL's own state array belongs to the thread that pumps events; elsewhere the shared table
   // written by the main thread's last poll is already what IsKeyDown reads.
   if (OnMainThread()) CopySdlKeys();
+}
+
+std::atomic<KeyboardPoll> keyboardPoll{PollSdlKeyboard};
+
+void PollKeyboard() {
+  keyboardPoll.load(std::memory_order_relaxed)();
+}
+
+void StoreKeyState(int key, uint8_t state) {
+  if (ValidKey(key)) keyTable[key].store(state, std::memory_order_relaxed);
+}
+
+void ForgetKeyRelease(int key) {
+  if (ValidKey(key)) keyHeldNotes[key].store(0, std::memory_order_relaxed);
 }
 
 bool IsKeyDown(int key) {
@@ -306,29 +303,33 @@ static bool OpenFirstJoystick() {
   return joystick != nullptr;
 }
 
-int OpenJoystickDevice() {
-  if (fakeJoystickPresent.load(std::memory_order_relaxed)) return 1;
+static int OpenSdlJoystick() {
   if (joystick != nullptr) return 1;
   return OpenFirstJoystick() ? 1 : 0;
 }
 
-static void StoreJoystick(int dirX, int dirY, uint32_t buttons) {
+int OpenJoystickDevice() {
+  return joystickBackend.load(std::memory_order_relaxed)->open();
+}
+
+void StoreJoystick(int dirX, int dirY, uint32_t buttons) {
   joystickDirX.store(dirX, std::memory_order_relaxed);
   joystickDirY.store(dirY, std::memory_order_relaxed);
   joystickButtons.store(buttons, std::memory_order_relaxed);
 }
 
-void PollJoystick() {
-  if (fakeJoystickPresent.load(std::memory_order_relaxed)) {
-    StoreJoystick(fakeJoystickDirX.load(std::memory_order_relaxed),
-                  fakeJoystickDirY.load(std::memory_order_relaxed),
-                  fakeJoystickButtons.load(std::memory_order_relaxed));
-    return;
-  }
+static void PollSdlJoystick() {
   if (joystick == nullptr) return;
   SDL_JoystickUpdate();
   StoreJoystick(DirectionOf(SDL_JoystickGetAxis(joystick, 0)),
                 DirectionOf(SDL_JoystickGetAxis(joystick, 1)), ButtonMaskOf(joystick));
+}
+
+extern const JoystickBackend sdlJoystick{OpenSdlJoystick, PollSdlJoystick};
+std::atomic<const JoystickBackend*> joystickBackend{&sdlJoystick};
+
+void PollJoystick() {
+  joystickBackend.load(std::memory_order_relaxed)->poll();
 }
 
 int JoystickDirX() {
@@ -360,30 +361,4 @@ void PollMouse() {}
 
 void CloseMouseDevice() {
   mouseOpen.store(false, std::memory_order_relaxed);
-}
-
-void TestSetKey(int key, bool down) {
-  keyboardTestMode.store(true, std::memory_order_relaxed);
-  if (ValidKey(key)) injectedKeys[key].store(down ? KeyDownBit : 0, std::memory_order_relaxed);
-}
-
-void TestResetInput() {
-  keyboardTestMode.store(true, std::memory_order_relaxed);
-  for (int key = 0; key < KeyCount; ++key) {
-    injectedKeys[key].store(0, std::memory_order_relaxed);
-    keyTable[key].store(0, std::memory_order_relaxed);
-    keyHeldNotes[key].store(0, std::memory_order_relaxed);
-  }
-  fakeJoystickPresent.store(false, std::memory_order_relaxed);
-  fakeJoystickDirX.store(0, std::memory_order_relaxed);
-  fakeJoystickDirY.store(0, std::memory_order_relaxed);
-  fakeJoystickButtons.store(0, std::memory_order_relaxed);
-  StoreJoystick(0, 0, 0);
-}
-
-void TestSetJoystick(bool present, int dirX, int dirY, uint32_t buttonMask) {
-  fakeJoystickPresent.store(present, std::memory_order_relaxed);
-  fakeJoystickDirX.store(dirX, std::memory_order_relaxed);
-  fakeJoystickDirY.store(dirY, std::memory_order_relaxed);
-  fakeJoystickButtons.store(buttonMask, std::memory_order_relaxed);
 }

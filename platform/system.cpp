@@ -4,16 +4,16 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 
-#include "platform/testing.h"
+#include "platform/backends.h"
 
 namespace {
 constexpr int DataFileCount = 8;
 }
 
 static std::string recordedFolder;
-static std::string testFolder;
 static std::array<FILE*, DataFileCount> dataFiles{};
 
 void RecordProgramFolder() {
@@ -23,14 +23,15 @@ void RecordProgramFolder() {
   if (recordedFolder.empty() || recordedFolder.back() != '/') recordedFolder += '/';
 }
 
-const std::string& ProgramFolder() {
-  if (!testFolder.empty()) return testFolder;
+const std::string& ExecutableFolder() {
   if (recordedFolder.empty()) RecordProgramFolder();
   return recordedFolder;
 }
 
-void TestSetProgramFolder(const std::string& folder) {
-  testFolder = folder;
+std::atomic<FolderSource> programFolderSource{ExecutableFolder};
+
+const std::string& ProgramFolder() {
+  return programFolderSource.load(std::memory_order_relaxed)();
 }
 
 static bool ValidFileNumber(int fileNumber) {

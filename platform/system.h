@@ -61,6 +61,8 @@ int32_t DecimalToInt(std::string_view text);
 std::string IntToDecimal(int32_t value);
 // Field `index` (from 1) of text split at `separator`; empty when there is no such field.
 std::string TextField(std::string_view text, int index, std::string_view separator);
+// The Unicode code point of a Windows-1252 byte.
+uint32_t Windows1252CodePoint(uint8_t byte);
 
 // --- Services ------------------------------------------------------------------------------
 // Releases, in this order, what was opened: joystick, keyboard, mouse, screen and sprites,

@@ -1,11 +1,11 @@
-// The millisecond clock, sleeping and the local wall clock, each with a fake for tests.
+// The millisecond clock, sleeping and the local wall clock.
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <thread>
 
+#include "platform/backends.h"
 #include "platform/system.h"
-#include "platform/testing.h"
 
 namespace {
 constexpr int64_t NanosecondsPerMillisecond = 1000000;
@@ -13,13 +13,7 @@ constexpr int64_t MillisecondsPerSecond = 1000;
 constexpr std::string_view SecondsMask = "%ss";
 }  // namespace
 
-static std::atomic<bool> fakeClockOn{false};
-static std::atomic<uint32_t> fakeMilliseconds{0};
-static std::atomic<int64_t> fakeLocalSeconds{0};
-
-uint32_t timeGetTime() {
-  if (fakeClockOn.load(std::memory_order_relaxed))
-    return fakeMilliseconds.load(std::memory_order_relaxed);
+static uint32_t MonotonicMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const int64_t milliseconds =
@@ -27,13 +21,7 @@ uint32_t timeGetTime() {
   return static_cast<uint32_t>(milliseconds);
 }
 
-void SleepMilliseconds(int milliseconds) {
-  if (fakeClockOn.load(std::memory_order_relaxed)) {
-    if (milliseconds > 0)
-      fakeMilliseconds.fetch_add(static_cast<uint32_t>(milliseconds), std::memory_order_relaxed);
-    std::this_thread::yield();
-    return;
-  }
+static void SleepForReal(int milliseconds) {
   if (milliseconds <= 0) {
     std::this_thread::yield();
     return;
@@ -44,10 +32,23 @@ void SleepMilliseconds(int milliseconds) {
   }
 }
 
-int64_t LocalClockSeconds() {
-  if (fakeClockOn.load(std::memory_order_relaxed))
-    return fakeLocalSeconds.load(std::memory_order_relaxed);
+static int64_t WallClockSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
+}
+
+extern const ClockBackend systemClock{MonotonicMilliseconds, SleepForReal, WallClockSeconds};
+std::atomic<const ClockBackend*> clockBackend{&systemClock};
+
+uint32_t timeGetTime() {
+  return clockBackend.load(std::memory_order_relaxed)->milliseconds();
+}
+
+void SleepMilliseconds(int milliseconds) {
+  clockBackend.load(std::memory_order_relaxed)->sleep(milliseconds);
+}
+
+int64_t LocalClockSeconds() {
+  return clockBackend.load(std::memory_order_relaxed)->localSeconds();
 }
 
 static int SecondOfMinute(int64_t seconds) {
@@ -70,17 +71,4 @@ std::string FormatClock(std::string_view mask, int64_t seconds) {
     }
   }
   return out;
-}
-
-void TestUseFakeClock(bool on) {
-  fakeClockOn.store(on, std::memory_order_relaxed);
-}
-void TestSetClock(uint32_t milliseconds) {
-  fakeMilliseconds.store(milliseconds, std::memory_order_relaxed);
-}
-void TestAdvanceClock(uint32_t milliseconds) {
-  fakeMilliseconds.fetch_add(milliseconds, std::memory_order_relaxed);
-}
-void TestSetLocalSeconds(int64_t seconds) {
-  fakeLocalSeconds.store(seconds, std::memory_order_relaxed);
 }

@@ -1,32 +1,16 @@
-// Modal message boxes over SDL, with a recorder for tests and a copy on standard error.
+// Modal message boxes over SDL, with a copy on standard error.
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 
+#include "platform/backends.h"
 #include "platform/system.h"
-#include "platform/testing.h"
 
 namespace {
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
-// Code points of Windows-1252 bytes 0x80 to 0x9F; the five unassigned bytes keep their own.
-constexpr uint16_t windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 }  // namespace
-
-static std::atomic<bool> recordingBoxes{false};
-static std::mutex recordedBoxesLock;
-static std::vector<RecordedMessageBox> recordedBoxes;
-
-static uint32_t CodePointOf(uint8_t byte) {
-  if (byte >= 0x80 && byte < 0xA0) return windows1252High[byte - 0x80];
-  return byte;
-}
 
 static void AppendUtf8(std::string& out, uint32_t codePoint) {
   if (codePoint < 0x80) {
@@ -50,7 +34,7 @@ std::string TextForDisplay(std::string_view text) {
       if (i + 1 < text.size() && text[i + 1] == LineFeed) ++i;
       continue;
     }
-    AppendUtf8(out, CodePointOf(static_cast<uint8_t>(text[i])));
+    AppendUtf8(out, Windows1252CodePoint(static_cast<uint8_t>(text[i])));
   }
   return out;
 }
@@ -66,24 +50,14 @@ void ShowMessageBox(std::string_view title, std::string_view text, int flags) {
   const std::string shownText = TextForDisplay(text);
   std::fprintf(stderr, "%s: %s\n", shownTitle.c_str(), shownText.c_str());
   std::fflush(stderr);
-  if (recordingBoxes.load(std::memory_order_relaxed)) {
-    std::lock_guard<std::mutex> guard(recordedBoxesLock);
-    recordedBoxes.push_back({std::string(title), std::string(text), flags});
-    return;
-  }
+  messageBoxPresenter.load(std::memory_order_relaxed)(title, text, flags);
+}
+
+void ShowSdlMessageBox(std::string_view title, std::string_view text, int flags) {
+  const std::string shownTitle = TextForDisplay(title);
+  const std::string shownText = TextForDisplay(text);
   // Without a display this fails at once; the line on standard error then stands alone.
   SDL_ShowSimpleMessageBox(SdlBoxFlags(flags), shownTitle.c_str(), shownText.c_str(), nullptr);
 }
 
-void TestRecordMessageBoxes(bool on) {
-  recordingBoxes.store(on, std::memory_order_relaxed);
-}
-
-const std::vector<RecordedMessageBox>& TestMessageBoxes() {
-  return recordedBoxes;
-}
-
-void TestClearMessageBoxes() {
-  std::lock_guard<std::mutex> guard(recordedBoxesLock);
-  recordedBoxes.clear();
-}
+std::atomic<MessageBoxPresenter> messageBoxPresenter{ShowSdlMessageBox};

@@ -1,4 +1,4 @@
-// Decimal conversion and field splitting of the game's byte texts.
+// Decimal conversion, field splitting and the character set of the game's byte texts.
 #include <cstdint>
 #include <limits>
 
@@ -6,6 +6,21 @@
 
 namespace {
 constexpr char Blank = ' ';
+constexpr uint8_t FirstWindowsOnly = 0x80;
+constexpr uint8_t LastWindowsOnly = 0x9F;
+// Code points of Windows-1252 bytes 0x80 to 0x9F; the five unassigned bytes keep their own value,
+// as Windows does. Every other byte is the Latin-1 code point of its own value.
+constexpr uint16_t windows1252High[LastWindowsOnly - FirstWindowsOnly + 1] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+}  // namespace
+
+uint32_t Windows1252CodePoint(uint8_t byte) {
+  if (byte >= FirstWindowsOnly && byte <= LastWindowsOnly)
+    return windows1252High[byte - FirstWindowsOnly];
+  return byte;
 }
 
 static bool IsDigit(char c) {

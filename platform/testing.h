@@ -1,6 +1,8 @@
 #pragma once
 // The platform's test interface: injected input, a readable back buffer, a fake clock,
-// a recorder of message boxes and frame pacing control. Never used by the game itself.
+// a recorder of message boxes and frame pacing control. Defined in the test library
+// (platform/testing/, target flurrix_platform_testing), which only tests, benchmarks and probes
+// link; the program holds none of it.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/testing.h"
+#include "platform/backends.h"
 #include "platform/video_internal.h"
 
 void CloseSprites();
@@ -36,7 +36,6 @@ static bool displayChanged = false;
 static SDL_Rect letterbox{0, 0, ScreenWidth, ScreenHeight};
 static std::atomic<int32_t> screenOpen{0};
 static std::atomic<int32_t> appActive{0};
-static std::atomic<bool> framePacing{true};
 static void (*closeRequestHook)() = nullptr;
 static PaceClock::duration refreshPeriod = std::chrono::microseconds(1000000 / FallbackRefreshRate);
 static PaceClock::time_point previousPresent{};
@@ -59,10 +58,6 @@ int IsAppActive() {
 
 void SetCloseRequestHook(void (*hook)()) {
   closeRequestHook = hook;
-}
-
-void TestSetFramePacing(bool on) {
-  framePacing.store(on, std::memory_order_relaxed);
 }
 
 SDL_Window* ScreenWindow() {
@@ -315,10 +310,10 @@ static void ShowBackBuffer() {
 
 // Where vsync is not honoured the present returns at once; waiting out the refresh period keeps
 // everything counted in frames at the display's pace. With vsync the wait is about zero.
-static void PaceFrame() {
+void PaceFrame() {
   PaceClock::time_point target = previousPresent + refreshPeriod;
   PaceClock::time_point now = PaceClock::now();
-  if (framePacing.load(std::memory_order_relaxed) && now < target) {
+  if (now < target) {
     std::this_thread::sleep_until(target);
     previousPresent = target;
   } else {
@@ -326,12 +321,14 @@ static void PaceFrame() {
   }
 }
 
+std::atomic<FramePacer> framePacer{PaceFrame};
+
 void PresentFrame() {
   if (!videoStarted) return;
   HandlePendingEvents();
   if (!IsScreenOpen() || !IsAppActive()) return;
   ShowBackBuffer();
-  PaceFrame();
+  framePacer.load(std::memory_order_relaxed)();
 }
 
 void CloseVideo() {

@@ -3,6 +3,7 @@
 // pumps events on the main thread): the back buffer, the active flag and window event handling.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 
 // The 800 x 600 RGB565 back buffer, row by row; it exists for the whole run.
@@ -35,3 +36,7 @@ bool IsSoftwareRasteriser(const char* glRenderer);
 bool IsInvisibleDriver(const char* driver);
 // Whether OpenGL runs on a GPU here; asked in a child process, before SDL's video is started.
 bool HardwareRendererAvailable();
+
+// Characters rasterised by SDL_ttf since start; the glyph cache keeps it to one per font and
+// character.
+extern std::atomic<uint64_t> glyphRasterisations;

@@ -3,6 +3,7 @@
 
 #include "platform/input.h"
 #include "platform/system.h"
+#include "ticker/ticker_backend.h"
 
 std::atomic<TickCallback> tickCallback{nullptr};
 std::atomic<int32_t> tickState{0};
@@ -13,20 +14,15 @@ std::atomic<int32_t> tickRate{0};
 // before its last writes, so the public word alone cannot tell when it is safe to start anew.
 // Only the controlling thread touches it.
 static ThreadHandle lastSpawnedThread = 0;
-static std::atomic<bool> manualMode{false};
-// Whether the manual stand-in for a thread runs; only the controlling (test) thread touches it.
-static bool manualThreadRunning = false;
 
 namespace {
 
-constexpr int32_t StartRate = 80;
 constexpr int32_t MillisecondsPerSecond = 1000;
 constexpr std::size_t TickStackBytes = 4096;
 constexpr int AboveNormalPriority = 17;
 // Stands in tickThreadHandle while a new thread is being made, so that a thread that ends
 // before its handle is known leaves the word 0 instead of having it overwritten afterwards.
 constexpr uintptr_t HandlePending = ~uintptr_t{0};
-constexpr uintptr_t ManualHandle = 1;
 
 int32_t Load(const std::atomic<int32_t>& word) {
   return word.load(std::memory_order_relaxed);
@@ -40,31 +36,29 @@ int32_t IntervalFor(int32_t rate, int32_t previous) {
   return rate == 0 ? previous : MillisecondsPerSecond / rate;
 }
 
-void WriteThreadEnd() {
+}  // namespace
+
+void WriteTickThreadEnd() {
   tickThreadHandle.store(0, std::memory_order_relaxed);
   Store(tickRate, 0);
   tickCallback.store(nullptr, std::memory_order_relaxed);
 }
 
-enum class Cycle { Continue, End };
-
-// One running cycle: polls, then the callback. Ends the thread on a missing or refusing
-// callback, writing why.
-Cycle RunRunningCycle(bool* called) {
+TickCycle RunRunningTickCycle(bool* called) {
   PollKeyboard();
   PollMouse();
   const TickCallback callback = tickCallback.load(std::memory_order_relaxed);
   if (callback == nullptr) {
     Store(tickState, TickNoCallback);
-    return Cycle::End;
+    return TickCycle::End;
   }
   *called = true;
-  if (callback() != 0) return Cycle::Continue;
+  if (callback() != 0) return TickCycle::Continue;
   Store(tickState, TickCallbackStopped);
-  return Cycle::End;
+  return TickCycle::End;
 }
 
-void WaitWhilePaused() {
+static void WaitWhilePaused() {
   while (Load(tickState) == TickPaused) {
     PollKeyboard();
     PollMouse();
@@ -72,25 +66,27 @@ void WaitWhilePaused() {
   }
 }
 
-Cycle RunCycle(int32_t* interval) {
+TickCycle RunTickCycle(int32_t* interval) {
   bool called = false;
   switch (Load(tickState)) {
     case TickStopRequested:
-      return Cycle::End;
+      return TickCycle::End;
     case TickRateChanged:
       *interval = IntervalFor(Load(tickRate), *interval);
       Store(tickState, TickRunning);
-      return Cycle::Continue;
+      return TickCycle::Continue;
     case TickPaused:
       WaitWhilePaused();
-      return Cycle::Continue;
+      return TickCycle::Continue;
     case TickRunning:
-      return RunRunningCycle(&called);
+      return RunRunningTickCycle(&called);
     default:
       Store(tickState, TickBadState);
-      return Cycle::End;
+      return TickCycle::End;
   }
 }
+
+namespace {
 
 // Sleeps in 1-ms steps until the deadline; the signed difference keeps it right across the
 // clock's wrap.
@@ -108,43 +104,22 @@ void AwaitLastSpawnedThread() {
   lastSpawnedThread = 0;
 }
 
-void EndManualThread() {
-  manualThreadRunning = false;
-  WriteThreadEnd();
-}
-
-void StopAndAwaitManualThread() {
-  if (!manualThreadRunning) return;
-  Store(tickState, TickStopRequested);
-  EndManualThread();
-}
-
-uintptr_t StartManualThread(TickCallback callback) {
-  Store(tickState, TickRunning);
-  tickThreadHandle.store(ManualHandle, std::memory_order_relaxed);
-  Store(tickRate, StartRate);
-  tickCallback.store(callback, std::memory_order_relaxed);
-  manualThreadRunning = true;
-  return ManualHandle;
-}
-
 }  // namespace
 
 int32_t TickThreadMain(TickCallback callback) {
-  Store(tickRate, StartRate);
+  Store(tickRate, TickStartRate);
   tickCallback.store(callback, std::memory_order_relaxed);
-  int32_t interval = IntervalFor(Load(tickRate), MillisecondsPerSecond / StartRate);
+  int32_t interval = IntervalFor(Load(tickRate), MillisecondsPerSecond / TickStartRate);
   uint32_t deadline = timeGetTime() + static_cast<uint32_t>(interval);
-  while (RunCycle(&interval) == Cycle::Continue) {
+  while (RunTickCycle(&interval) == TickCycle::Continue) {
     WaitFor(deadline);
     deadline = timeGetTime() + static_cast<uint32_t>(interval);
   }
-  WriteThreadEnd();
+  WriteTickThreadEnd();
   return 0;
 }
 
-uintptr_t StartTickThread(TickCallback callback) {
-  if (manualMode.load(std::memory_order_relaxed)) return StartManualThread(callback);
+static uintptr_t SpawnTickThread(TickCallback callback) {
   if (tickThreadHandle.load(std::memory_order_relaxed) != 0) Store(tickState, TickStopRequested);
   AwaitLastSpawnedThread();
   Store(tickState, TickRunning);
@@ -156,6 +131,18 @@ uintptr_t StartTickThread(TickCallback callback) {
   tickThreadHandle.compare_exchange_strong(expected, thread, std::memory_order_relaxed);
   if (thread != 0) AdjustThreadPriority(thread, AboveNormalPriority);
   return thread;
+}
+
+static void StopAndAwaitSpawnedThread() {
+  if (tickThreadHandle.load(std::memory_order_relaxed) != 0) Store(tickState, TickStopRequested);
+  AwaitLastSpawnedThread();
+}
+
+extern const TickerBackend threadTicker{SpawnTickThread, StopAndAwaitSpawnedThread};
+std::atomic<const TickerBackend*> tickerBackend{&threadTicker};
+
+uintptr_t StartTickThread(TickCallback callback) {
+  return tickerBackend.load(std::memory_order_relaxed)->start(callback);
 }
 
 int32_t PauseTickThread() {
@@ -193,40 +180,5 @@ int32_t GetTickState() {
 }
 
 void StopAndAwaitTickThread() {
-  if (manualMode.load(std::memory_order_relaxed)) {
-    StopAndAwaitManualThread();
-    return;
-  }
-  if (tickThreadHandle.load(std::memory_order_relaxed) != 0) Store(tickState, TickStopRequested);
-  AwaitLastSpawnedThread();
-}
-
-// Switching modes ends whatever runs in the old one, so no thread or stand-in outlives it.
-void SetTickerManualMode(bool on) {
-  if (on == manualMode.load(std::memory_order_relaxed)) return;
-  StopAndAwaitTickThread();
-  manualMode.store(on, std::memory_order_relaxed);
-}
-
-bool TickerManualMode() {
-  return manualMode.load(std::memory_order_relaxed);
-}
-
-bool RunManualTick() {
-  if (!manualMode.load(std::memory_order_relaxed) || !manualThreadRunning) return false;
-  int32_t interval = MillisecondsPerSecond / StartRate;  // nothing waits in manual mode
-  bool called = false;
-  Cycle next = Cycle::Continue;
-  switch (Load(tickState)) {
-    case TickPaused:
-      return false;
-    case TickRunning:
-      next = RunRunningCycle(&called);
-      break;
-    default:
-      next = RunCycle(&interval);
-      break;
-  }
-  if (next == Cycle::End) EndManualThread();
-  return called;
+  tickerBackend.load(std::memory_order_relaxed)->stopAndAwait();
 }

@@ -38,11 +38,3 @@ int32_t GetTickState();
 // Asks a running tick thread to stop and waits until every tick thread has ended. Used by the
 // exit path before input devices and memory are released.
 void StopAndAwaitTickThread();
-
-// Manual mode for tests: StartTickThread starts no thread but records the callback and acts
-// as a freshly started thread (rate 80, state running); RunManualTick runs one running cycle
-// (keyboard and mouse poll, then the callback) on the calling thread.
-void SetTickerManualMode(bool on);
-bool TickerManualMode();
-// Returns false when no callback is recorded or the manual thread has ended.
-bool RunManualTick();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "assets/assets.h"
+#include "game/rules.h"
 #include "platform/video.h"
 #include "tools/common/raster.h"
 
@@ -83,9 +84,14 @@ TEST(TilesetLayout, EmptyCodeCellIsBlackAndEveryGameplayCodeIsDrawn) {
   Image tiles = ReadPng(kAssets + "tileset.png");
   EXPECT_TRUE(AllKeyBlack(tiles, 0, 0, 32, 32)) << "code 1 is never drawn and must stay empty";
   // Every code the game gives a meaning must show something.
-  const int ranges[][2] = {{97, 192}, {193, 208}, {224, 229}, {233, 238}, {252, 252}, {254, 254}};
-  for (auto& r : ranges)
-    for (int code = r[0]; code <= r[1]; ++code)
+  const TileClass meaningful[] = {tiles::StandableTiles,
+                                  tiles::DeadlyTiles,
+                                  tiles::CountedPresentTiles,
+                                  tiles::DishTiles,
+                                  {tiles::ExitPlaceTile, tiles::ExitPlaceTile},
+                                  {tiles::StartTile, tiles::StartTile}};
+  for (const TileClass& r : meaningful)
+    for (int code = r.first; code <= r.last; ++code)
       EXPECT_FALSE(AllKeyBlack(tiles, ((code - 1) % 16) * 32, ((code - 1) / 16) * 32, 32, 32))
           << "code " << code;
 }

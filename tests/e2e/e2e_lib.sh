@@ -21,6 +21,28 @@ fail() {
 }
 
 png_shot() { import -window root "$work/$1.png"; }
+rgb_shot() { import -window root -depth 8 "rgb:$work/$1.rgb"; }
+
+# Waits until the screen has changed $1 times, so that at least that many frames have been
+# drawn since the call however long a busy machine takes for one (the snow moves every frame).
+await_frames() {
+  local wanted=$1 changes=0 previous step
+  rgb_shot frame_0
+  previous=$work/frame_0.rgb
+  for step in $(seq 1 600); do
+    program_alive
+    sleep 0.05
+    rgb_shot "frame_$step"
+    if ! cmp -s "$previous" "$work/frame_$step.rgb"; then
+      changes=$((changes + 1))
+      [[ $changes -ge $wanted ]] && break
+    fi
+    rm -f "$previous"
+    previous=$work/frame_$step.rgb
+  done
+  rm -f "$work"/frame_*.rgb
+  [[ $changes -ge $wanted ]] || fail "the screen stood still for $wanted frames"
+}
 
 # Retries a screens.py check until it holds: a sanitizer build on a busy two-core machine can
 # take many seconds to show its first frame.
@@ -50,9 +72,9 @@ program_alive() {
   fi
 }
 
+# A key pressed and let go; whoever waits for its effect waits for the screen that shows it.
 press() {
   xdotool key --delay 120 "$1"
-  sleep 0.4
 }
 
 # The program draws into the X server (not SDL's dummy video) and needs no sound card.

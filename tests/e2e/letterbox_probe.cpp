@@ -138,7 +138,7 @@ bool TitleScreen(Expected& expected) {
 std::vector<uint16_t> HudOn(uint16_t background) {
   TestClearBackBuffer(background);
   CanvasBegin(BackBufferCanvas());
-  CanvasSetMode(1);
+  CanvasSetMode(CanvasTransparent);
   for (const HudText& text : hudTexts) {
     CanvasSelectFont(text.hudFont ? FontHandleOf(HudFont) : 0);
     CanvasSetColor(text.r, text.g, text.b);

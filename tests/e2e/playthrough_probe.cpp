@@ -138,7 +138,7 @@ int FindFigure(const Shot& shot) {
 std::vector<uint16_t> LevelTextOn(int number, uint16_t background) {
   TestClearBackBuffer(background);
   CanvasBegin(BackBufferCanvas());
-  CanvasSetMode(1);
+  CanvasSetMode(CanvasTransparent);
   CanvasSelectFont(FontHandleOf(HudFont));
   CanvasSetColor(LevelRed, LevelGreen, LevelBlue);
   CanvasMoveTo(LevelTextX, LevelTextY);

@@ -13,18 +13,25 @@ source "$here/e2e_lib.sh"
 start_program
 open_first_level
 
-# The figure stands on the first level's start tile until Right walks it away.
-sleep 0.5
+# The figure stands on the first level's start tile until Right walks it away: Right is held
+# until the figure's region has changed far more than open air does.
+await_frames 10
 png_shot standing_a
-sleep 0.4
+await_frames 10
 png_shot standing_b
 xdotool keydown Right
-sleep 1.2
+walked=0
+for _ in $(seq 1 100); do
+  await_frames 20
+  png_shot walked
+  if python3 "$here/screens.py" walked "$work/standing_a.png" "$work/standing_b.png" \
+    "$work/walked.png" "$level0"; then
+    walked=1
+    break
+  fi
+done
 xdotool keyup Right
-sleep 0.3
-png_shot walked
-python3 "$here/screens.py" walked "$work/standing_a.png" "$work/standing_b.png" \
-  "$work/walked.png" "$level0" || fail "the figure did not walk"
+(( walked == 1 )) || fail "the figure did not walk"
 
 press Escape
 expect_screen title title_again

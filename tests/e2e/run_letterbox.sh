@@ -27,8 +27,6 @@ read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 [[ "${screen_width:-}x${screen_height:-}" == "$screen" ]] ||
   fail "the X server is ${screen_width:-?}x${screen_height:-?}, not $screen: not ours"
 
-rgb_shot() { import -window root -depth 8 "rgb:$work/$1.rgb"; }
-
 # Waits (however long a busy machine takes to draw) until the probe finds the screen.
 expect_letterbox() {
   local question=$1 name=$2
@@ -43,23 +41,9 @@ expect_letterbox() {
 # Holds a key until the program has drawn two new frames, so that one of its frames began
 # with the key down whatever the frames take; the game acts on the release.
 press_seen() {
-  local key=$1 changes=0 previous
-  xdotool keydown "$key"
-  rgb_shot seen_0
-  previous=$work/seen_0.rgb
-  for step in $(seq 1 600); do
-    sleep 0.1
-    rgb_shot "seen_$step"
-    if ! cmp -s "$previous" "$work/seen_$step.rgb"; then
-      changes=$((changes + 1))
-      [[ $changes -ge 2 ]] && break
-    fi
-    rm -f "$previous"
-    previous=$work/seen_$step.rgb
-  done
-  rm -f "$work"/seen_*.rgb
-  xdotool keyup "$key"
-  [[ $changes -ge 2 ]] || fail "the screen stood still while $key was held"
+  xdotool keydown "$1"
+  await_frames 2
+  xdotool keyup "$1"
 }
 
 # Only our program may take the keys this script sends.

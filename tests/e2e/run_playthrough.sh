@@ -17,8 +17,6 @@ log_name=playthrough
 # shellcheck source=e2e_lib.sh
 source "$here/e2e_lib.sh"
 
-rgb_shot() { import -window root -depth 8 "rgb:$work/$1.rgb"; }
-
 # Retries a probe question until it is answered yes; the answer goes to standard output.
 expect_probe() {
   local name=$1; shift
@@ -34,14 +32,33 @@ expect_probe() {
 start_program
 open_first_level
 
-# Walking: the figure's x grows while Right is held.
-sleep 0.5
-read -r x0 y0 < <(expect_probe standing figure) || fail "no figure on the first level"
+# The figure where it stays for two looks some frames apart: landed, or done walking or sliding.
+figure_at_rest() {
+  local name=$1 xa ya xb yb
+  for _ in $(seq 1 40); do
+    read -r xa ya < <(expect_probe "${name}_a" figure) || return 1
+    await_frames 4
+    read -r xb yb < <(expect_probe "${name}_b" figure) || return 1
+    if [[ $xa == "$xb" && $ya == "$yb" ]]; then
+      echo "$xb $yb"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Walking: the figure's x grows while Right is held, until it has gone far enough.
+read -r x0 y0 < <(figure_at_rest standing) || fail "no figure at rest on the first level"
 xdotool keydown Right
-sleep 1.0
+walked=0
+for _ in $(seq 1 100); do
+  read -r xw _ < <(expect_probe walking figure) || xw=$x0
+  if (( xw >= x0 + walk_pixels )); then walked=1; break; fi
+  await_frames 2
+done
 xdotool keyup Right
-sleep 0.6
-read -r x1 y1 < <(expect_probe walked figure) || fail "no figure after walking"
+(( walked == 1 )) || fail "the figure did not walk right"
+read -r x1 y1 < <(figure_at_rest walked) || fail "no figure at rest after walking"
 echo "playthrough: figure at $x0,$y0, after walking right at $x1,$y1"
 (( x1 >= x0 + walk_pixels )) || fail "the figure did not walk right ($x0 -> $x1)"
 
@@ -55,17 +72,16 @@ for attempt in 1 2 3; do
   xdotool keyup Up
   echo "playthrough: jump $attempt shows the figure at y $ya (standing at $y1)"
   if (( ya <= y1 - jump_pixels )); then jumped=1; break; fi
-  sleep 1
+  figure_at_rest "landed$attempt" >/dev/null || fail "no figure at rest after jump $attempt"
 done
 (( jumped == 1 )) || fail "the figure did not jump"
-sleep 1.5
-read -r x2 y2 < <(expect_probe landed figure) || fail "no figure after the jump"
+read -r x2 y2 < <(figure_at_rest landed) || fail "no figure at rest after the jump"
 echo "playthrough: after the jump the figure is at $x2,$y2"
 
 # Page Up on the first level of a fresh run: nothing higher has been reached, the level stays 1.
 expect_probe level_before level 1 || fail "the level text does not read 1 before Page Up"
 press Prior
-sleep 0.6
+await_frames 3
 rgb_shot level_after
 "$probe" level "$work/level_after.rgb" 1 || fail "the level changed on Page Up"
 expect_screen play after_page_up

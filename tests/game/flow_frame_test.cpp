@@ -49,7 +49,7 @@ TEST_F(FrameLoopTest, EscReleasedFinishesTheFrameThenStopsTheTickerAndMusicForTh
     Hold(KeyEscape, false);
     TestClearBackBuffer(0x1234);
     EXPECT_EQ(FrameLoop(), GameStep::TitleEntry);
-    EXPECT_EQ(quitRequested, 1);
+    EXPECT_EQ(escapeReleased, 1);
     EXPECT_EQ(Get(frameDivider), (dividerBefore + 2) % 3);
     EXPECT_EQ(TestPixel(400, 300) == 0x1234 || TestPixel(790, 590) == 0x1234, false);
     EXPECT_FALSE(RunManualTick());
@@ -146,7 +146,7 @@ TEST_F(FrameLoopTest, EscNotedInAFrameThatLeavesForSetupIsNotActedOn) {
   ASSERT_EQ(ReleaseInNextFrame({KeyEscape, KeyPageUp}), GameStep::SetUpLevel);
   ASSERT_EQ(SetUpLevel(), GameStep::Frame);
   EXPECT_EQ(FrameLoop(), GameStep::Frame);
-  EXPECT_EQ(quitRequested, 0);
+  EXPECT_EQ(escapeReleased, 0);
   EXPECT_TRUE(RunManualTick());
 }
 

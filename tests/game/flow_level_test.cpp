@@ -1,6 +1,9 @@
 // Sound calls, game start and level setup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "assets/assets.h"
 #include "flow_support.h"
 #include "map/tilemap.h"
@@ -19,17 +22,35 @@ class LevelSetupTest : public GameTest {
   }
 };
 
-TEST_F(LevelSetupTest, SoundEffectsLoadIntoSlotsOneToSixWithTheirWholeFiles) {
-  const EmbeddedAsset* files[] = {&PresentSound, &SpareSoundA,  &SpareSoundB,
-                                  &DeathSound,   &ConfirmSound, &SelectSound};
+// Each sound is loaded whole, once, into the slot the game plays it from for its event; the
+// order of the loads does not matter.
+TEST_F(LevelSetupTest, EachSoundLoadsWholeIntoTheSlotItsEventPlays) {
+  struct Sound {
+    const char* event;
+    int slot;
+    const EmbeddedAsset* file;
+  };
+  const Sound sounds[] = {
+      {"a present collected", PresentSlot, &PresentSound},
+      {"a life lost", DeathSlot, &DeathSound},
+      {"a menu item confirmed", ConfirmSlot, &ConfirmSound},
+      {"the menu cursor moved", SelectSlot, &SelectSound},
+      {"unused A", SpareSlotA, &SpareSoundA},
+      {"unused B", SpareSlotB, &SpareSoundB},
+  };
   const auto loads = fake_sound::CallsOf("FSOUND_Sample_Load");
-  ASSERT_EQ(loads.size(), 6u);
-  for (int slot = 1; slot <= 6; ++slot) {
-    SCOPED_TRACE(slot);
-    EXPECT_EQ(loads[slot - 1].slot, slot);
-    EXPECT_EQ(loads[slot - 1].data, files[slot - 1]->data);
-    EXPECT_EQ(loads[slot - 1].length, static_cast<int>(files[slot - 1]->size));
-    EXPECT_EQ(sampleHandles[slot], loads[slot - 1].handle);
+  ASSERT_EQ(loads.size(), std::size(sounds));
+  for (const Sound& sound : sounds) {
+    SCOPED_TRACE(sound.event);
+    const auto into = std::count_if(loads.begin(), loads.end(),
+                                    [&](const SoundCall& load) { return load.slot == sound.slot; });
+    ASSERT_EQ(into, 1);
+    const SoundCall& load = *std::find_if(loads.begin(), loads.end(),
+                                          [&](const SoundCall& l) { return l.slot == sound.slot; });
+    EXPECT_EQ(load.data, sound.file->data);
+    EXPECT_EQ(load.length, static_cast<int>(sound.file->size));
+    EXPECT_NE(load.handle, nullptr);
+    EXPECT_EQ(sampleHandles[sound.slot], load.handle);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/testing.h"
 #include "platform/video.h"
 #include "support/level_file.h"
+#include "ticker/testing.h"
 #include "ticker/ticker.h"
 
 using ::testing::AllOf;

@@ -76,28 +76,39 @@ TEST_F(HudTest, TheFigureOnScreenChangesOnlyWithANewNonEmptyReport) {
   EXPECT_EQ(lastFps, "7");
 }
 
-// The five texts as they must look, written through the canvas at their places.
-std::vector<uint16_t> ExpectedHud(const std::string& fps, const std::string& rate,
-                                  const std::string& points, const std::string& lifeCount,
-                                  const std::string& levelNumber) {
+// One heads-up text: its place, font (0 = the canvas's default) and colour.
+struct HudText {
+  int x, y, font;
+  int r, g, b;
+  std::string text;
+};
+
+// The five texts: the English counters in the default font along the top edge, the German
+// score, lives and level in the heads-up font below them.
+std::vector<HudText> HudTexts(const std::string& fps, const std::string& rate,
+                              const std::string& points, const std::string& lifeCount,
+                              const std::string& levelNumber) {
+  return {
+      {730, 0, 0, 225, 225, 255, "FPS> " + fps},
+      {500, 0, 0, 225, 225, 255, "Keyboard Refreshrate: " + rate + " Hz"},
+      {10, 10, 1, 255, 220, 220, "Punkte: " + points},
+      {180, 10, 1, 255, 200, 70, "Leben: " + lifeCount},
+      {340, 10, 1, 255, 200, 70, "Level: " + levelNumber},
+  };
+}
+
+// The texts as they must look, each written alone over black on the transparent canvas.
+std::vector<uint16_t> TextsAlone(const std::vector<HudText>& texts) {
   TestClearBackBuffer(0);
-  CanvasBegin(BackBufferCanvas());
-  CanvasSetMode(1);
-  CanvasSetColor(225, 225, 255);
-  CanvasMoveTo(730, 0);
-  CanvasWriteText("FPS> " + fps);
-  CanvasMoveTo(500, 0);
-  CanvasWriteText("Keyboard Refreshrate: " + rate + " Hz");
-  CanvasSelectFont(FontHandleOf(1));
-  CanvasSetColor(255, 220, 220);
-  CanvasMoveTo(10, 10);
-  CanvasWriteText("Punkte: " + points);
-  CanvasSetColor(255, 200, 70);
-  CanvasMoveTo(180, 10);
-  CanvasWriteText("Leben: " + lifeCount);
-  CanvasMoveTo(340, 10);
-  CanvasWriteText("Level: " + levelNumber);
-  CanvasEnd();
+  for (const HudText& t : texts) {
+    CanvasBegin(BackBufferCanvas());
+    CanvasSetMode(CanvasTransparent);
+    if (t.font != 0) CanvasSelectFont(FontHandleOf(t.font));
+    CanvasSetColor(t.r, t.g, t.b);
+    CanvasMoveTo(t.x, t.y);
+    CanvasWriteText(t.text);
+    CanvasEnd();
+  }
   return BackBufferCopy();
 }
 
@@ -127,8 +138,9 @@ TEST_F(HudTest, TheFiveTextsStandInTheirFontsColoursAndPlaces) {
     }
     lastFps = "57";
     const std::vector<uint16_t> expected =
-        ExpectedHud("57", c.rate, c.points, c.lifeCount, c.levelNumber);
-    const std::vector<uint16_t> wrongLevel = ExpectedHud("57", c.rate, c.points, c.lifeCount, "0");
+        TextsAlone(HudTexts("57", c.rate, c.points, c.lifeCount, c.levelNumber));
+    const std::vector<uint16_t> wrongLevel =
+        TextsAlone(HudTexts("57", c.rate, c.points, c.lifeCount, "0"));
     TestClearBackBuffer(0);
     DrawHud();
     const std::vector<uint16_t> drawn = BackBufferCopy();

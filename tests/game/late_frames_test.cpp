@@ -75,9 +75,9 @@ class LateFramesTest : public GameTest {
   }
 };
 
-// The player's position before every tick at 60 frames a second, as the game moved him before
-// late frames were bounded: nothing at this frame rate may change.
-TEST_F(LateFramesTest, At60FramesASecondEveryTickMovesThePlayerAsBefore) {
+// The player's position before every tick at 60 frames a second matches the recorded trace: at
+// this frame rate no frame comes late, so the bound on late frames must never act.
+TEST_F(LateFramesTest, At60FramesASecondEveryTickMovesThePlayerAsRecorded) {
   WriteLevel(0, TraceRows(), TraceLegend);
   Lockstep game = StartPlaying(60);
   std::vector<Position> trace;

@@ -53,10 +53,19 @@ class MovementTest : public GameTest {
   }
 };
 
-TEST_F(MovementTest, TickAlwaysReturnsOne) {
-  EXPECT_EQ(GameTick(), 1);
-  Set(storyDone, 0);
-  EXPECT_EQ(GameTick(), 1);
+// The tick thread ends on a callback that refuses; the game's tick never does, whether the story
+// is still on screen, the player moves or a tick finds no frame's probe before it.
+TEST_F(MovementTest, TickKeepsTheTickerRunning) {
+  for (int story : {1, 0}) {
+    SCOPED_TRACE(story);
+    Set(storyDone, story);
+    for (int tick = 0; tick < 6; ++tick) {
+      if (tick < 3) Set(ticksSinceProbe, 0);
+      ASSERT_TRUE(RunManualTick());
+      EXPECT_EQ(GetTickState(), TickRunning);
+      EXPECT_EQ(tickCallback.load(), &GameTick);
+    }
+  }
 }
 
 TEST_F(MovementTest, JumpRises78PixelsOver12TicksAndFallsBackIn12More) {

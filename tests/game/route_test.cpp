@@ -9,6 +9,7 @@
 #include "map/tilemap.h"
 #include "support/game_fixture.h"
 #include "support/lockstep.h"
+#include "support/map_cell.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ std::vector<std::string> SecondLevelRows() {
 
 class RouteTest : public GameTest {
  protected:
-  static int Cell(int col, int row) {
-    return tileMap.tileGrid[static_cast<size_t>(col * (tileMap.mapHeight + 1) + row)];
-  }
-
   // Runs frames until `done` holds after one, calling `watch` after every frame; false when
   // `done` never held within maxFrames or the game left the frame loop.
   static bool RunUntil(Lockstep& game, const std::function<bool()>& done, int maxFrames,
@@ -82,7 +79,7 @@ TEST_F(RouteTest, RouteWalksJumpsHitsAWallRidesADishCollectsEverythingAndLeaves)
       game, [] { return Get(playerX) >= 140; }, 60));
   EXPECT_EQ(Get(playerY), 512);
   EXPECT_EQ(score, 10);
-  EXPECT_EQ(Cell(3, 16), 0);
+  EXPECT_EQ(MapCell(3, 16), 0);
 
   // Jump onto the floating platform: 78 pixels up, then a landing on its row.
   int32_t highest = 1000;
@@ -114,7 +111,7 @@ TEST_F(RouteTest, RouteWalksJumpsHitsAWallRidesADishCollectsEverythingAndLeaves)
   EXPECT_GT(Get(playerX), 10 * 32);
   EXPECT_EQ(Get(jumping), 1);
   const int32_t launchY = Get(playerY);
-  EXPECT_EQ(Cell(13, 16), 237);
+  EXPECT_EQ(MapCell(13, 16), 237);
 
   // The dish throws 406 pixels up; the walk carries the player onto the high ledge.
   highest = 1000;
@@ -126,7 +123,7 @@ TEST_F(RouteTest, RouteWalksJumpsHitsAWallRidesADishCollectsEverythingAndLeaves)
   // The last present opens the exit; touching the star completes the level.
   bool sawExitOpen = false;
   auto watchExit = [&sawExitOpen] {
-    sawExitOpen = sawExitOpen || (exitOpen == 1 && Cell(20, 4) == 229);
+    sawExitOpen = sawExitOpen || (exitOpen == 1 && MapCell(20, 4) == 229);
   };
   EXPECT_FALSE(RunUntil(
       game, [] { return false; }, 100, watchExit));
@@ -172,11 +169,11 @@ TEST_F(RouteTest, BridgeCrumblesOnThreeFramesInSix) {
   std::vector<int> codes;
   for (int frame = 0; frame < 12; ++frame) {
     game.RunFrames(1);
-    codes.push_back(Cell(3, 11));
+    codes.push_back(MapCell(3, 11));
   }
   EXPECT_EQ(codes, (std::vector<int>{106, 107, 107, 107, 107, 108, 109, 110, 110, 110, 110, 111}));
   game.RunFrames(6);
-  EXPECT_EQ(Cell(3, 11), 0);  // 112 vanishes; the player drops to the floor below
+  EXPECT_EQ(MapCell(3, 11), 0);  // 112 vanishes; the player drops to the floor below
   game.RunFrames(20);
   EXPECT_EQ(Get(playerY), 11 * 32);
 }

@@ -101,7 +101,7 @@ TEST_F(StoryPageTest, EveryLineInTheStoryFontEndsInsideTheScrollsTextArea) {
       if (storyLines[slot].empty()) continue;
       TestClearBackBuffer(0);
       CanvasBegin(BackBufferCanvas());
-      CanvasSetMode(1);
+      CanvasSetMode(CanvasTransparent);
       CanvasSelectFont(FontHandleOf(0));
       CanvasSetColor(255, 245, 240);
       CanvasMoveTo(LineX, 100);

@@ -5,6 +5,7 @@
 
 #include "map/tilemap.h"
 #include "support/game_fixture.h"
+#include "support/map_cell.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ class TilesTest : public GameTest {
     Grid grid(h, std::vector<uint8_t>(w, 0));
     for (const auto& [c, r, code] : cells) grid[r][c] = code;
     LoadGrid(grid);
-  }
-
-  static int Cell(int col, int row) {
-    return tileMap.tileGrid[static_cast<size_t>(col * (tileMap.mapHeight + 1) + row)];
   }
 
   static void PutPlayer(int32_t x, int32_t y) {
@@ -162,43 +159,44 @@ TEST_F(TilesTest, WallInTheBodyPutsThePlayerBackWhereThePreviousFrameLeftHim) {
   }
 }
 
-// The bridge lies under the body cell (2, 2) of a player at (60, 64).
-TEST_F(TilesTest, BridgeCrumblesStepByStepAndVanishesAfter112) {
-  LoadCells(5, 5, {{2, 3, 105}});
-  PutPlayer(60, 64);
-  std::vector<int> codes;
-  for (int frame = 0; frame < 10; ++frame) {
-    ProbeAfresh();
-    CrumbleTiles();
-    codes.push_back(Cell(2, 3));
-  }
-  EXPECT_EQ(codes, (std::vector<int>{106, 107, 108, 109, 110, 111, 112, 0, 0, 0}));
-  EXPECT_EQ(Cell(2, 2), 0);
-  EXPECT_EQ(Cell(2, 4), 0);
-}
+struct BridgeCase {
+  const char* name;
+  uint8_t code;  // the tile in row 3, under the body cell of a player at y 64
+  int column;
+  int32_t playerX;
+  int animPhase;
+  std::vector<int> codes;  // the tile after each frame's probe and crumble
+};
 
-TEST_F(TilesTest, Bridge113TurnsInto114AndThenStays) {
-  LoadCells(5, 5, {{2, 3, 113}});
-  PutPlayer(60, 64);
-  for (int frame = 0; frame < 3; ++frame) {
-    ProbeAfresh();
-    CrumbleTiles();
-    EXPECT_EQ(Cell(2, 3), 114) << frame;
-  }
-}
+const BridgeCase bridgeCases[] = {
+    {"crumbles step by step and vanishes after 112",
+     105,
+     2,
+     60,
+     0,
+     {106, 107, 108, 109, 110, 111, 112, 0, 0, 0}},
+    {"113 turns into 114 and then stays", 113, 2, 60, 0, {114, 114, 114}},
+    {"holds while the animation phase is 1", 105, 2, 60, 1, {105, 105}},
+    {"104 is outside the class and holds", 104, 3, 92, 0, {104, 104}},
+};
 
-TEST_F(TilesTest, BridgeHoldsWhileAnimPhaseIsOneAndOutsideTheClass) {
-  LoadCells(5, 5, {{2, 3, 105}, {3, 3, 104}});
-  PutPlayer(60, 64);
-  animPhase = 1;
-  ProbeAfresh();
-  CrumbleTiles();
-  EXPECT_EQ(Cell(2, 3), 105);
+TEST_F(TilesTest, BridgesUnderThePlayerCrumbleByTheirCode) {
+  for (const BridgeCase& c : bridgeCases) {
+    SCOPED_TRACE(c.name);
+    LoadCells(5, 5, {{c.column, 3, c.code}});
+    PutPlayer(c.playerX, 64);
+    animPhase = c.animPhase;
+    std::vector<int> codes;
+    for (std::size_t frame = 0; frame < c.codes.size(); ++frame) {
+      ProbeAfresh();
+      CrumbleTiles();
+      codes.push_back(MapCell(c.column, 3));
+    }
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(MapCell(c.column, 2), 0);  // nothing spreads to the cells above and below
+    EXPECT_EQ(MapCell(c.column, 4), 0);
+  }
   animPhase = 0;
-  PutPlayer(92, 64);  // over the 104
-  ProbeAfresh();
-  CrumbleTiles();
-  EXPECT_EQ(Cell(3, 3), 104);
 }
 
 TEST_F(TilesTest, EffectsChangeTheCellTheProbeReadAtTheColumnBoundary) {
@@ -209,8 +207,8 @@ TEST_F(TilesTest, EffectsChangeTheCellTheProbeReadAtTheColumnBoundary) {
   ProbeAfresh();
   EXPECT_EQ(Get(tileBelow), 105);
   CrumbleTiles();
-  EXPECT_EQ(Cell(0, 3), 106);
-  EXPECT_EQ(Cell(1, 3), 140);
+  EXPECT_EQ(MapCell(0, 3), 106);
+  EXPECT_EQ(MapCell(1, 3), 140);
 
   // A present in column 0 is taken once: it leaves its cell, and the cell beside it (here a
   // second present) stays, so the count cannot run below what is really left.
@@ -219,8 +217,8 @@ TEST_F(TilesTest, EffectsChangeTheCellTheProbeReadAtTheColumnBoundary) {
   PutPlayer(16, 64);
   ProbeAfresh();
   EXPECT_FALSE(CollectPresentsAndExit());
-  EXPECT_EQ(Cell(0, 2), 0);
-  EXPECT_EQ(Cell(1, 2), 226);
+  EXPECT_EQ(MapCell(0, 2), 0);
+  EXPECT_EQ(MapCell(1, 2), 226);
   EXPECT_EQ(presentsLeft, 1);
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_EQ(bursts[0].x, 0);
@@ -243,7 +241,7 @@ TEST_F(TilesTest, TurningDishesLaunchTheWayTheyPointAndTurn) {
     EXPECT_EQ(Get(fallSpeed), -28);
     EXPECT_EQ(Get(pushSpeed), step.push);
     EXPECT_EQ(Get(jumpReady), 0);
-    EXPECT_EQ(Cell(2, 2), step.turnedTo);
+    EXPECT_EQ(MapCell(2, 2), step.turnedTo);
   }
 }
 
@@ -264,7 +262,7 @@ TEST_F(TilesTest, FixedDishesLaunchWithoutTurning) {
     EXPECT_EQ(Get(fallSpeed), -28);
     EXPECT_EQ(Get(jumping), 1);
     EXPECT_EQ(Get(jumpReady), 0);
-    EXPECT_EQ(Cell(2, 2), c.dish);
+    EXPECT_EQ(MapCell(2, 2), c.dish);
   }
 }
 
@@ -290,13 +288,13 @@ TEST_F(TilesTest, PresentGivesTenPointsABurstOnItsCellAndTheSound) {
   EXPECT_FALSE(CollectPresentsAndExit());
   EXPECT_EQ(score, 10);
   EXPECT_EQ(presentsLeft, 1);
-  EXPECT_EQ(Cell(2, 2), 0);
+  EXPECT_EQ(MapCell(2, 2), 0);
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_EQ(bursts[0].x, 64);
   EXPECT_EQ(bursts[0].y, 64);
   EXPECT_EQ(bursts[0].frame, 0);
   EXPECT_EQ(exitOpen, 0);
-  EXPECT_EQ(Cell(5, 4), 0);
+  EXPECT_EQ(MapCell(5, 4), 0);
   ExpectOneSound(PresentSlot);
 }
 
@@ -310,9 +308,9 @@ TEST_F(TilesTest, LastPresentPutsTheExitStarOnTheExitPlace) {
   EXPECT_FALSE(CollectPresentsAndExit());
   EXPECT_EQ(presentsLeft, 0);
   EXPECT_EQ(exitOpen, 1);
-  EXPECT_EQ(Cell(5, 4), 229);
-  EXPECT_EQ(Cell(5, 3), 0);
-  EXPECT_EQ(Cell(4, 2), 0);
+  EXPECT_EQ(MapCell(5, 4), 229);
+  EXPECT_EQ(MapCell(5, 3), 0);
+  EXPECT_EQ(MapCell(4, 2), 0);
 }
 
 TEST_F(TilesTest, PresentInTheTopRowIsFoundByFlooringShifts) {
@@ -322,8 +320,8 @@ TEST_F(TilesTest, PresentInTheTopRowIsFoundByFlooringShifts) {
   PutPlayer(20, 5);
   ProbeAfresh();
   EXPECT_FALSE(CollectPresentsAndExit());
-  EXPECT_EQ(Cell(1, 0), 0);
-  EXPECT_EQ(Cell(1, 1), 227);
+  EXPECT_EQ(MapCell(1, 0), 0);
+  EXPECT_EQ(MapCell(1, 1), 227);
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_EQ(bursts[0].x, 32);
   EXPECT_EQ(bursts[0].y, 0);
@@ -337,8 +335,8 @@ TEST_F(TilesTest, ExitStarInRowZeroLandsInRowZero) {
   PutPlayer(60, 64);
   ProbeAfresh();
   CollectPresentsAndExit();
-  EXPECT_EQ(Cell(0, 0), 229);
-  EXPECT_EQ(Cell(0, 1), 0);
+  EXPECT_EQ(MapCell(0, 0), 229);
+  EXPECT_EQ(MapCell(0, 1), 0);
 }
 
 TEST_F(TilesTest, OnlyCodes225To228AreCollected) {
@@ -356,7 +354,7 @@ TEST_F(TilesTest, OnlyCodes225To228AreCollected) {
     ProbeAfresh();
     EXPECT_FALSE(CollectPresentsAndExit());
     EXPECT_EQ(score, c.collected ? 10 : 0) << int{c.code};
-    EXPECT_EQ(Cell(2, 2), c.collected ? 0 : c.code) << int{c.code};
+    EXPECT_EQ(MapCell(2, 2), c.collected ? 0 : c.code) << int{c.code};
     EXPECT_EQ(bursts.size(), c.collected ? 1u : 0u) << int{c.code};
   }
 }
@@ -380,7 +378,7 @@ TEST_F(TilesTest, ExitStarCompletesTheLevel) {
     EXPECT_EQ(highestLevel, c.highestAfter);
     EXPECT_EQ(Get(storyDone), 0);
     EXPECT_EQ(score, 20);
-    EXPECT_EQ(Cell(2, 2), 229);
+    EXPECT_EQ(MapCell(2, 2), 229);
     ExpectOneSound(ConfirmSlot);
   }
 }
@@ -452,7 +450,7 @@ TEST_F(TilesTest, DyingPlayerCollectsAndIsLaunchedButIsNeitherStoppedNorLanded) 
   ProbeAfresh();
   LaunchFromDishes();
   EXPECT_EQ(Get(fallSpeed), -28);
-  EXPECT_EQ(Cell(2, 4), 235);
+  EXPECT_EQ(MapCell(2, 4), 235);
 }
 
 TEST_F(TilesTest, DyingPlayerInAWallIsNotPutBack) {
@@ -507,7 +505,7 @@ TEST_F(TilesTest, NoTileEffectWithoutProbesAtOrAboveTheTop) {
   LandOnGround();
   EXPECT_EQ(Get(fallSpeed), 5);
   EXPECT_EQ(dying, 0);
-  EXPECT_EQ(Cell(2, 0), 234);
+  EXPECT_EQ(MapCell(2, 0), 234);
   EXPECT_EQ(Get(playerX), 60);
   EXPECT_EQ(prevX, 60);  // only the previous position is recorded
   EXPECT_EQ(prevY, 0);

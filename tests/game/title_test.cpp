@@ -38,11 +38,11 @@ TEST_F(TitleTest, EntryMakesTheTitlePicturesStartsTheSongAndChoosesTheStartItem)
   EXPECT_EQ(fake_sound::CallsOf("FMUSIC_SetMasterVolume")[0].volume, 200);
   menuY = 265;
   menuLatch = 1;
-  quitRequested = 1;
+  startChosen = 1;
   EnterTitleScreen();
   EXPECT_EQ(menuY, 180);
   EXPECT_EQ(menuLatch, 1);  // kept from before the entry
-  EXPECT_EQ(quitRequested, 0);
+  EXPECT_EQ(startChosen, 0);
 }
 
 TEST_F(TitleTest, UpAndDownInOneFrameChooseTheStartItemWithOneSound) {
@@ -103,7 +103,7 @@ TEST_F(TitleTest, AButtonHeldAtEntryStartsTheGameAfterOnePresentedFrame) {
   TestClearBackBuffer(0);
   const std::vector<uint16_t> before = BackBufferCopy();
   EXPECT_EQ(FrameHolding({}), GameStep::StartGame);
-  EXPECT_EQ(quitRequested, 1);
+  EXPECT_EQ(startChosen, 1);
   EXPECT_EQ(SoundsPlayed(), (std::vector<std::pair<int, int>>{Confirm()}));
   EXPECT_EQ(SongCalls().back(), (std::pair<std::string, void*>{"FMUSIC_StopSong", titleSong}));
   EXPECT_NE(BackBufferCopy(), before);
@@ -137,7 +137,7 @@ TEST_F(TitleTest, DownWithReturnReleasedConfirmsTheExitItemAtOnce) {
   EXPECT_EQ(menuY, 265);
   EXPECT_EQ(SoundsPlayed(), (std::vector<std::pair<int, int>>{Select(), Confirm()}));
   EXPECT_EQ(Get(frameDivider), (frameDividerBefore + 1) % 3);
-  EXPECT_EQ(quitRequested, 0);
+  EXPECT_EQ(startChosen, 0);
   // The frame drew the title and the two words, then left before the walking figures.
   const std::vector<uint16_t> drawn = BackBufferCopy();
   TestClearBackBuffer(0x1234);

@@ -9,43 +9,43 @@
 #include "game/rules.h"
 #include "levels/level_play.h"
 #include "map/tilemap.h"
+#include "support/map_cell.h"
 
 namespace {
 
-constexpr int16_t StartTile = 254;
-constexpr int16_t ExitPlaceTile = 252;
-constexpr int16_t DimPresent = 224;
-constexpr int16_t ExitTile = 229;
-constexpr int16_t FirstPresent = 225;
-constexpr int16_t LastPresent = 228;
+using tiles::ExitPlaceTile;
+using tiles::ExitTile;
+using tiles::StartTile;
+constexpr int16_t DimPresent = tiles::CountedPresentTiles.first;  // counted, but never collected
 constexpr int MapColumns = 25;
 constexpr int MapRows = 19;
-constexpr int StandableFirst = 97;
-constexpr int StandableLast = 192;
-constexpr int WallFirst = 145;
-constexpr int BridgeFirst = 105;  // snow bridges crumble away underfoot and leave a hole
-constexpr int BridgeLast = 112;
 constexpr int HudRow = 0;
 
 std::string LevelFile(int index) {
   return "dat/Zavid.map" + std::to_string(index);
 }
 
-int16_t Cell(int col, int row) {
-  return tileMap.tileGrid[size_t(col * (tileMap.mapHeight + 1) + row)];
+// The presents to collect on the loaded map.
+int PresentsOnMap() {
+  int presents = 0;
+  for (int code = tiles::PresentTiles.first; code <= tiles::PresentTiles.last; ++code)
+    presents += CountTiles(static_cast<int16_t>(code));
+  return presents;
 }
 
 bool Standable(int code) {
-  return code >= StandableFirst && code <= StandableLast;
+  return tiles::StandableTiles.Holds(code);
 }
 
+// Snow bridges crumble away underfoot and leave a hole; the class's last code turns into
+// ground that stays.
 bool Bridge(int code) {
-  return code >= BridgeFirst && code <= BridgeLast;
+  return tiles::CrumbleTiles.Holds(code) && code != tiles::CrumbleTiles.last;
 }
 
 // Ground the player stands on but would walk or fall into from the side.
 bool SoftGround(int code) {
-  return Standable(code) && code < WallFirst && !Bridge(code);
+  return Standable(code) && !tiles::WallTiles.Holds(code) && !Bridge(code);
 }
 
 // A cell the player can stand in beside ground: no ground there, or a bridge that will vanish.
@@ -55,8 +55,8 @@ bool Open(int code) {
 
 // Codes that matter to play: presents, dishes, deadly tiles, the start and the exit place.
 bool Essential(int code) {
-  return (code >= 193 && code <= 208) || (code >= 224 && code <= 238) || code == ExitPlaceTile ||
-         code == StartTile;
+  return tiles::DeadlyTiles.Holds(code) || tiles::CountedPresentTiles.Holds(code) ||
+         tiles::DishTiles.Holds(code) || code == ExitPlaceTile || code == StartTile;
 }
 
 class LevelFileTest : public LevelPlay, public ::testing::WithParamInterface<int> {};
@@ -72,25 +72,23 @@ TEST_P(LevelFileTest, ReadsBackAsAPlayableScreen) {
   EXPECT_EQ(CountTiles(ExitPlaceTile), 1);
   EXPECT_EQ(CountTiles(DimPresent), 0);
   EXPECT_EQ(CountTiles(ExitTile), 0);
-  int presents = 0;
-  for (int16_t code = FirstPresent; code <= LastPresent; ++code) presents += CountTiles(code);
-  EXPECT_GT(presents, 0);
+  EXPECT_GT(PresentsOnMap(), 0);
 
   // The player is put on the start cell and must find ground right under it.
   const std::string start = FindTile(StartTile);
   const int startCol = TileRefColumn(start), startRow = TileRefRow(start);
   ASSERT_LT(startRow + 1, MapRows);
-  EXPECT_TRUE(Standable(Cell(startCol, startRow + 1)))
-      << "under the start: " << Cell(startCol, startRow + 1);
+  EXPECT_TRUE(Standable(MapCell(startCol, startRow + 1)))
+      << "under the start: " << MapCell(startCol, startRow + 1);
   // The exit star is touched with the body, so the exit place is a cell to walk into on ground.
   const std::string exitPlace = FindTile(ExitPlaceTile);
   const int exitCol = TileRefColumn(exitPlace), exitRow = TileRefRow(exitPlace);
   EXPECT_GT(exitRow, HudRow);
   ASSERT_LT(exitRow + 1, MapRows);
-  EXPECT_TRUE(Standable(Cell(exitCol, exitRow + 1)))
-      << "under the exit place: " << Cell(exitCol, exitRow + 1);
+  EXPECT_TRUE(Standable(MapCell(exitCol, exitRow + 1)))
+      << "under the exit place: " << MapCell(exitCol, exitRow + 1);
   for (int col = 0; col < MapColumns; ++col)
-    EXPECT_FALSE(Essential(Cell(col, HudRow)))
+    EXPECT_FALSE(Essential(MapCell(col, HudRow)))
         << "row 0 is under the heads-up texts, column " << col;
 }
 
@@ -117,10 +115,10 @@ TEST_P(LevelFileTest, EveryGroundFaceBesideAnOpenCellIsAWall) {
   std::string faces;
   for (int row = 0; row < MapRows; ++row)
     for (int col = 0; col < MapColumns; ++col) {
-      const int code = Cell(col, row);
+      const int code = MapCell(col, row);
       if (!SoftGround(code)) continue;
-      const bool openLeft = col > 0 && Open(Cell(col - 1, row));
-      const bool openRight = col + 1 < MapColumns && Open(Cell(col + 1, row));
+      const bool openLeft = col > 0 && Open(MapCell(col - 1, row));
+      const bool openRight = col + 1 < MapColumns && Open(MapCell(col + 1, row));
       if (!openLeft && !openRight) continue;
       const char* side = openLeft && openRight ? "both sides" : openLeft ? "left" : "right";
       faces += "\n  column " + std::to_string(col) + " row " + std::to_string(row) + " code " +
@@ -284,8 +282,7 @@ TEST_F(WholeGameTest, TitleThroughAllTenLevelsAndBackToTheTitle) {
         int presents = 0;
         for (int index = 0; index < LevelCount; ++index) {
           LoadMap(LevelFile(index));
-          for (int16_t code = FirstPresent; code <= LastPresent; ++code)
-            presents += CountTiles(code);
+          presents += PresentsOnMap();
         }
         return presents;
       }());

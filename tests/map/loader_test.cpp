@@ -126,9 +126,9 @@ TEST_F(LoaderTest, GameSizedMapHasExtraColumnAndRowOfZero) {
   EXPECT_EQ(tileMap.mapHeight, 19);
   ASSERT_EQ(tileMap.tileGrid.size(), 26u * 20u);
   for (int r = 0; r < 19; ++r)
-    for (int c = 0; c < 25; ++c) ASSERT_EQ(StoredCell(c, r), 2 + (c * 7 + r * 11) % 250);
-  for (int r = 0; r <= 19; ++r) EXPECT_EQ(StoredCell(25, r), 0);
-  for (int c = 0; c <= 25; ++c) EXPECT_EQ(StoredCell(c, 19), 0);
+    for (int c = 0; c < 25; ++c) ASSERT_EQ(MapCell(c, r), 2 + (c * 7 + r * 11) % 250);
+  for (int r = 0; r <= 19; ++r) EXPECT_EQ(MapCell(25, r), 0);
+  for (int c = 0; c <= 25; ++c) EXPECT_EQ(MapCell(c, 19), 0);
   EXPECT_EQ(GetMapLastColumn(), 24);
   EXPECT_EQ(GetMapLastRow(), 18);
 }
@@ -146,8 +146,8 @@ TEST_F(LoaderTest, MapsBeyond32767ColumnsOrRowsAreRead) {
     EXPECT_EQ(tileMap.mapWidth, c.width);
     EXPECT_EQ(tileMap.mapHeight, c.height);
     ASSERT_EQ(tileMap.tileGrid.size(), size_t(c.width + 1) * size_t(c.height + 1));
-    EXPECT_EQ(StoredCell(c.col, c.row), 77);
-    EXPECT_EQ(StoredCell(c.width, c.height), 0);
+    EXPECT_EQ(MapCell(c.col, c.row), 77);
+    EXPECT_EQ(MapCell(c.width, c.height), 0);
     EXPECT_EQ(FindTile(77), std::to_string(c.col) + "," + std::to_string(c.row));
     EXPECT_EQ(CountTiles(5), c.width * c.height - 1);
     EXPECT_EQ(GetMapLastColumn(), static_cast<int16_t>(c.width - 1));
@@ -193,7 +193,7 @@ TEST_F(LoaderTest, TileBytesAreUnsignedCodesAndTrailingBytesIgnored) {
   ASSERT_TRUE(LoadBytes(bytes));
   const int16_t expected[2][3] = {{0, 128, 255}, {1, 127, 254}};
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(StoredCell(c, r), expected[r][c]) << c << "," << r;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(MapCell(c, r), expected[r][c]) << c << "," << r;
 }
 
 TEST_F(LoaderTest, SmallerMapAfterLargerLeavesNothingOfIt) {
@@ -329,8 +329,8 @@ TEST_F(LoaderTest, ReadsRelativeToTheProgramFolder) {
   contents.rows = {{3, 4}};
   WriteFile((folder / "dat" / "Zavid.map7").string(), LevelFileBytes(contents));
   ASSERT_TRUE(LoadMap("dat/Zavid.map7"));
-  EXPECT_EQ(StoredCell(0, 0), 3);
-  EXPECT_EQ(StoredCell(1, 0), 4);
+  EXPECT_EQ(MapCell(0, 0), 3);
+  EXPECT_EQ(MapCell(1, 0), 4);
 }
 
 }  // namespace

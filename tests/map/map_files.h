@@ -11,6 +11,7 @@
 #include "map/tilemap.h"
 #include "platform/testing.h"
 #include "support/level_file.h"
+#include "support/map_cell.h"
 
 class MapFileTest : public ::testing::Test {
  protected:
@@ -53,8 +54,3 @@ class MapFileTest : public ::testing::Test {
   std::filesystem::path folder;
   static inline int folderCount = 0;
 };
-
-// The cell (c, r) of the loaded grid, read straight from its column-by-column storage.
-inline int16_t StoredCell(int c, int r) {
-  return tileMap.tileGrid.at(static_cast<size_t>(c) * (tileMap.mapHeight + 1) + r);
-}

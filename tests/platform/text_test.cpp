@@ -55,7 +55,7 @@ class TextTest : public ScreenTest {
 
   // One canvas session: transparent, the given colour and font, the texts at their positions.
   static void Write(int x, int y, const std::vector<std::string>& texts, FontHandle font = 0,
-                    int mode = 1) {
+                    int mode = CanvasTransparent) {
     CanvasBegin(BackBufferCanvas());
     CanvasSetMode(mode);
     CanvasSetColor(255, 200, 70);
@@ -117,7 +117,7 @@ TEST_F(TextTest, Windows1252LettersDrawInTheColour) {
 
 TEST_F(TextTest, TransparentModeKeepsTheBackgroundAndOpaqueModeFillsTheBox) {
   TestClearBackBuffer(Blue);
-  Write(300, 300, {"I  I"}, FontHandleOf(1), 1);
+  Write(300, 300, {"I  I"}, FontHandleOf(1), CanvasTransparent);
   EXPECT_EQ(TestPixel(300, 300), Blue);
   EXPECT_EQ(CountPixels(White), 0);
   Box ink = InkBox(Blue);
@@ -126,7 +126,7 @@ TEST_F(TextTest, TransparentModeKeepsTheBackgroundAndOpaqueModeFillsTheBox) {
   EXPECT_EQ(TestPixel(gapX, gapY), Blue);
 
   TestClearBackBuffer(Blue);
-  Write(300, 300, {"I  I"}, FontHandleOf(1), 0);
+  Write(300, 300, {"I  I"}, FontHandleOf(1), CanvasOpaque);
   EXPECT_EQ(TestPixel(300, 300), White);
   EXPECT_EQ(TestPixel(gapX, gapY), White);
   EXPECT_EQ(TestPixel(299, 300), Blue);
@@ -210,14 +210,15 @@ TEST_F(TextTest, TextsAtTheEndsOfTheIntRangeDrawNothing) {
   for (int mode : {0, 1})
     for (auto [x, y] : corners) Write(x, y, {"WWW", "\xe4\xf6", "WWW"}, FontHandleOf(1), mode);
   EXPECT_EQ(CountPixels(0), ScreenWidth * ScreenHeight);
-  Write(INT_MIN, 300, {"W"}, FontHandleOf(1), 0);  // a text that ends short of the screen
+  Write(INT_MIN, 300, {"W"}, FontHandleOf(1),
+        CanvasOpaque);  // a text that ends short of the screen
   EXPECT_EQ(CountPixels(0), ScreenWidth * ScreenHeight);
 }
 
 TEST_F(TextTest, TextsAtTheScreenEdgesAreCut) {
   for (auto [x, y] :
        {std::pair{-20, -8}, std::pair{790, 590}, std::pair{-5000, 100}, std::pair{100, 5000}}) {
-    Write(x, y, {"WWW", "\xe4\xf6"}, FontHandleOf(1), 0);
+    Write(x, y, {"WWW", "\xe4\xf6"}, FontHandleOf(1), CanvasOpaque);
   }
   EXPECT_NE(TestPixel(0, 0), 0);
   EXPECT_NE(TestPixel(799, 599), 0);

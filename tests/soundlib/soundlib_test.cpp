@@ -105,26 +105,31 @@ TEST_F(SoundLibraryTest, GarbageIsNotAModuleAndNullSongsAreHarmless) {
   EXPECT_EQ(soundLibrary.FMUSIC_SetMasterVolume(nullptr, 200), 0);
 }
 
-TEST(SoundLibraryLoadTest, MissingLibraryIsUnavailable) {
-  const std::string path = ProgramFolder() + "libflurrixsound_missing.so";
-  EXPECT_EQ(LoadSoundLibraryFrom(path.c_str()), 0);
-  EXPECT_EQ(SoundLibraryLoaded(), 0);
-  EXPECT_TRUE(NothingBound());
-}
+struct RefusedLibraryCase {
+  const char* name;
+  const char* fileName;  // in the program's folder
+  bool goodLoadBefore;   // a complete library was loaded and bound first
+};
 
-TEST(SoundLibraryLoadTest, LibraryMissingOneNameIsUnavailableAndBindsNothing) {
-  const std::string path = ProgramFolder() + "libflurrixsound_sixnames.so";
-  EXPECT_EQ(LoadSoundLibraryFrom(path.c_str()), 0);
-  EXPECT_EQ(SoundLibraryLoaded(), 0);
-  EXPECT_TRUE(NothingBound());
-}
+constexpr RefusedLibraryCase refusedLibraries[] = {
+    {"missing file", "libflurrixsound_missing.so", false},
+    {"one of the seven names missing", "libflurrixsound_sixnames.so", false},
+    {"one name missing, after a good load", "libflurrixsound_sixnames.so", true},
+};
 
-TEST(SoundLibraryLoadTest, FailedLoadAfterAGoodOneLeavesNothingBound) {
-  ASSERT_EQ(LoadSoundLibrary(), 1);
-  const std::string path = ProgramFolder() + "libflurrixsound_sixnames.so";
-  EXPECT_EQ(LoadSoundLibraryFrom(path.c_str()), 0);
-  EXPECT_EQ(SoundLibraryLoaded(), 0);
-  EXPECT_TRUE(NothingBound());
+TEST(SoundLibraryLoadTest, RefusedLibraryIsUnavailableAndLeavesNothingBound) {
+  for (const RefusedLibraryCase& c : refusedLibraries) {
+    SCOPED_TRACE(c.name);
+    if (c.goodLoadBefore) {
+      ASSERT_EQ(LoadSoundLibrary(), 1);
+      ASSERT_TRUE(EverythingBound());
+    }
+    const std::string path = ProgramFolder() + c.fileName;
+    EXPECT_EQ(LoadSoundLibraryFrom(path.c_str()), 0);
+    EXPECT_EQ(SoundLibraryLoaded(), 0);
+    EXPECT_TRUE(NothingBound());
+    UnloadSoundLibrary();
+  }
 }
 
 TEST(ServicesTest, ShutdownReleasesEverythingOpenedAndIsSafeTwice) {
@@ -140,6 +145,13 @@ TEST(ServicesTest, ShutdownReleasesEverythingOpenedAndIsSafeTwice) {
   ShutdownServices();
   EXPECT_EQ(SoundLibraryLoaded(), 0);
   EXPECT_TRUE(NothingBound());
+  // A second shutdown finds nothing open and must leave the services able to start again.
+  ShutdownServices();
+  EXPECT_EQ(SoundLibraryLoaded(), 0);
+  EXPECT_TRUE(NothingBound());
+  ASSERT_EQ(LoadSoundLibrary(), 1);
+  EXPECT_TRUE(EverythingBound());
+  EXPECT_EQ(soundLibrary.FSOUND_Init(MixRate, MaxChannels, 0), 1);
   ShutdownServices();
   EXPECT_EQ(SoundLibraryLoaded(), 0);
 }
@@ -207,11 +219,6 @@ TEST(SoundLibraryExitTest, ProcessExitsCleanlyWithOrWithoutUnloadingWhilePlaying
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(PlayBothThenExit(c), ::testing::ExitedWithCode(0), "");
   }
-}
-
-TEST(ServicesTest, ShutdownWithNothingOpenedIsHarmless) {
-  ShutdownServices();
-  EXPECT_EQ(SoundLibraryLoaded(), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/video.h"
 #include "support/fake_sound.h"
 #include "support/level_file.h"
+#include "ticker/testing.h"
 #include "ticker/ticker.h"
 
 class GameTest : public ::testing::Test {

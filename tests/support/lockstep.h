@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/game.h"
+#include "ticker/testing.h"
 #include "ticker/ticker.h"
 
 struct Lockstep {

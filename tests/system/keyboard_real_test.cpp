@@ -67,16 +67,21 @@ TEST(RealKeyboardTest, ATapBetweenTwoPollsReadsAsDownForOnePollAndThenAsReleased
   CloseKeyboardDevice();
 }
 
-TEST(RealKeyboardTest, JoystickCanBeOpenedAndClosedTwice) {
-  const int present = OpenJoystickDevice();
-  EXPECT_TRUE(present == 0 || present == 1);
-  if (present == 0) {
+// The answer follows SDL's own count of joysticks (none on a CI machine), and stays the same when
+// the device is opened again after a close; a closed device reads as centred with no button.
+TEST(RealKeyboardTest, JoystickOpensExactlyWhenSdlSeesOneAndClosesTwice) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const int present = OpenJoystickDevice();
+    ASSERT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    EXPECT_EQ(present, SDL_NumJoysticks() > 0 ? 1 : 0);
     PollJoystick();
+    CloseJoystickDevice();
+    CloseJoystickDevice();
     EXPECT_EQ(JoystickDirX(), 0);
+    EXPECT_EQ(JoystickDirY(), 0);
     EXPECT_FALSE(IsJoystickButtonDown(1));
   }
-  CloseJoystickDevice();
-  CloseJoystickDevice();
 }
 
 }  // namespace

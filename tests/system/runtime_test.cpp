@@ -190,4 +190,15 @@ TEST(TextForDisplayTest, ConvertsWindows1252AndLineBreaks) {
   for (const auto& [in, out] : cases) EXPECT_EQ(TextForDisplay(in), out) << in;
 }
 
+// The one character table that the canvas and the message boxes share, at the edges of the
+// range where Windows-1252 differs from Latin-1.
+TEST(TextForDisplayTest, Windows1252CodePointsAtTheEdgesOfTheWindowsRange) {
+  const std::pair<uint8_t, uint32_t> cases[] = {
+      {0x00, 0x0000}, {0x7F, 0x007F}, {0x80, 0x20AC}, {0x8D, 0x008D}, {0x8E, 0x017D},
+      {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE4, 0x00E4}, {0xFF, 0x00FF},
+  };
+  for (const auto& [byte, codePoint] : cases)
+    EXPECT_EQ(Windows1252CodePoint(byte), codePoint) << static_cast<int>(byte);
+}
+
 }  // namespace

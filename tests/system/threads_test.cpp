@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -56,43 +57,66 @@ TEST(ThreadTest, RunsTheProcedureWithItsParameterAndJoins) {
   EXPECT_EQ(shared.result.load(), 2);
 }
 
+// A null handle names no thread; a priority step must not land on the caller (who 0 would mean
+// the calling process to setpriority).
 TEST(ThreadTest, NullProcedureAndNullHandleAreHarmless) {
   EXPECT_EQ(SpawnThread(nullptr, nullptr, 4096), 0u);
-  AdjustThreadPriority(0, 17);
+  const int before = CurrentNice();
+  AdjustThreadPriority(0, 15);
+  EXPECT_EQ(CurrentNice(), before);
   JoinThread(0);
 }
 
-TEST(ThreadTest, PriorityBelowNormalRaisesTheNiceValueByOne) {
-  Shared shared;
-  const ThreadHandle thread = SpawnReporter(shared);
-  ASSERT_NE(thread, 0u);
-  AdjustThreadPriority(thread, 15);
-  shared.go.store(true);
-  JoinThread(thread);
-  EXPECT_EQ(shared.niceAfter.load(), std::min(shared.niceBefore.load() + 1, 19));
+int32_t TryLowerOwnNice(void* raw) {
+  const int nice = CurrentNice();
+  const bool lowered =
+      setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice - 1) == 0;
+  static_cast<Shared*>(raw)->result.store(lowered ? 1 : 0);
+  return 0;
 }
 
-TEST(ThreadTest, PriorityAboveNormalLowersTheNiceValueOrStaysWhenRefused) {
+// Whether this process may lower a thread's nice value (root, CAP_SYS_NICE or RLIMIT_NICE),
+// asked by a thread of its own that tries it on itself.
+bool MayLowerNice() {
   Shared shared;
-  const ThreadHandle thread = SpawnReporter(shared);
-  ASSERT_NE(thread, 0u);
-  AdjustThreadPriority(thread, 17);
-  shared.go.store(true);
+  const ThreadHandle thread = SpawnThread(TryLowerOwnNice, &shared, 4096);
+  if (thread == 0) return false;
   JoinThread(thread);
-  const int before = shared.niceBefore.load();
-  const int after = shared.niceAfter.load();
-  EXPECT_TRUE(after == before - 1 || after == before) << before << " -> " << after;
-  EXPECT_EQ(CurrentNice(), before);  // the caller's own priority is untouched
+  return shared.result.load() == 1;
 }
 
-TEST(ThreadTest, NormalPriorityChangesNothing) {
-  Shared shared;
-  const ThreadHandle thread = SpawnReporter(shared, 0);
-  ASSERT_NE(thread, 0u);
-  AdjustThreadPriority(thread, 16);
-  shared.go.store(true);
-  JoinThread(thread);
-  EXPECT_EQ(shared.niceAfter.load(), shared.niceBefore.load());
+struct PriorityCase {
+  const char* name;
+  int priority;  // 16 is normal
+  int niceStep;  // expected change of the thread's nice value
+  std::size_t stackBytes;
+};
+
+constexpr PriorityCase priorityCases[] = {
+    {"below normal raises the nice value by one", 15, +1, 4096},
+    {"normal changes nothing (and a stack size of 0 is taken)", 16, 0, 0},
+    {"above normal lowers the nice value by one where allowed", 17, -1, 4096},
+};
+
+// Each step lands on the spawned thread alone. Lowering needs a right the system may refuse;
+// the thread then stays where it was.
+TEST(ThreadTest, PriorityStepsMoveTheThreadsNiceValueOnly) {
+  const bool mayLower = MayLowerNice();
+  for (const PriorityCase& c : priorityCases) {
+    SCOPED_TRACE(c.name);
+    const int callerBefore = CurrentNice();
+    Shared shared;
+    const ThreadHandle thread = SpawnReporter(shared, c.stackBytes);
+    ASSERT_NE(thread, 0u);
+    AdjustThreadPriority(thread, c.priority);
+    shared.go.store(true);
+    JoinThread(thread);
+    const int before = shared.niceBefore.load();
+    int expected = std::clamp(before + c.niceStep, -20, 19);
+    if (c.niceStep < 0 && !mayLower) expected = before;
+    EXPECT_EQ(shared.niceAfter.load(), expected) << "allowed to lower: " << mayLower;
+    EXPECT_EQ(CurrentNice(), callerBefore);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/testing.h"
+#include "ticker/testing.h"
 #include "ticker/ticker.h"
 
 namespace recorder {

@@ -113,27 +113,31 @@ TEST_F(TickerTest, PausedThreadPollsWithoutCallsAndResumesAtOnce) {
   EXPECT_EQ(GetTickState(), TickRunning);
 }
 
+struct RateChangeCase {
+  const char* name;
+  int32_t newRate;  // set by the callback at its second or third call
+  int rateAt;
+  int calls;
+  std::vector<uint32_t> gaps;
+};
+
+// A rate cycle calls nothing and waits out the old interval; from then on the new interval holds.
+const RateChangeCase rateChangeCases[] = {
+    // Calls at 0, 12, 24; the rate cycle at 36 calls nothing; then 48, 73, 98.
+    {"40 a second", 40, 3, 6, {12, 12, 24, 25, 25}},
+    {"2000 a second: interval 0, no sleep step between cycles", 2000, 2, 6, {12, 24, 0, 0, 0}},
+    {"0 keeps the pace instead of failing", 0, 2, 5, {12, 24, 12, 12}},
+};
+
 TEST_F(TickerTest, RateChangeSkipsACallThenPacesAtTheNewRate) {
-  recorder::rateAt = 3;
-  recorder::newRate = 40;
-  RunOnFakeClock(1000, 6);
-  // Calls at 0, 12, 24; the rate cycle at 36 calls nothing and waits out the old interval;
-  // then 48, 73, 98.
-  EXPECT_EQ(recorder::Gaps(6), (Gaps{12, 12, 24, 25, 25}));
-}
-
-TEST_F(TickerTest, RatesWithoutAWait) {
-  recorder::rateAt = 2;
-  recorder::newRate = 2000;  // interval 0: no sleep step between cycles
-  RunOnFakeClock(1000, 6);
-  EXPECT_EQ(recorder::Gaps(6), (Gaps{12, 24, 0, 0, 0}));
-}
-
-TEST_F(TickerTest, RateZeroKeepsThePaceInsteadOfFailing) {
-  recorder::rateAt = 2;
-  recorder::newRate = 0;
-  RunOnFakeClock(1000, 5);
-  EXPECT_EQ(recorder::Gaps(5), (Gaps{12, 24, 12, 12}));
+  for (const RateChangeCase& c : rateChangeCases) {
+    SCOPED_TRACE(c.name);
+    recorder::Reset();
+    recorder::rateAt = c.rateAt;
+    recorder::newRate = c.newRate;
+    RunOnFakeClock(1000, c.calls);
+    EXPECT_EQ(recorder::Gaps(c.calls), c.gaps);
+  }
 }
 
 TEST_F(TickerTest, RateChangeWhilePausedResumes) {
