@@ -8,6 +8,16 @@
 // The 800 x 600 RGB565 back buffer, row by row; it exists for the whole run.
 uint16_t* BackBufferPixels();
 
+// Pixels drawn on in place: rows of `width` RGB565 pixels.
+struct PixelSurface {
+  uint16_t* pixels;
+  int width;
+  int height;
+};
+
+// A sprite's whole picture; false for an unknown sprite. Valid until the sprite is made anew.
+bool SpriteSurface(int number, PixelSurface& surface);
+
 // 1 once OpenFullscreenVideo has succeeded, 0 after CloseVideo.
 int IsScreenOpen();
 
