@@ -301,6 +301,13 @@ static constexpr uint32_t DivideBy255(uint32_t n) {
   return (n * 0x8081u) >> 23;
 }
 
+static constexpr bool DividesBy255Exactly() {
+  for (uint32_t n = 0; n <= FullCoverage * FullCoverage + FullCoverage / 2; ++n)
+    if (DivideBy255(n) != n / FullCoverage) return false;
+  return true;
+}
+static_assert(DividesBy255Exactly());
+
 static uint16_t Blend(uint16_t below, int coverage) {
   const uint32_t r = widened5[(below >> 11) & 0x1F];
   const uint32_t g = widened6[(below >> 5) & 0x3F];
@@ -366,4 +373,13 @@ void CanvasWriteText(std::string_view text) {
 
 uint64_t TestGlyphRasterisations() {
   return glyphRasterisations.load(std::memory_order_relaxed);
+}
+
+TestGlyph TestGlyphOf(int handle, uint8_t byte) {
+  Font* font = handle == 0                                              ? DefaultFont()
+               : handle > 0 && handle <= static_cast<int>(fonts.size()) ? fonts[handle - 1].get()
+                                                                        : nullptr;
+  if (!font) return {};
+  const Glyph& glyph = GlyphOf(*font, byte);
+  return {glyph.offsetX, glyph.offsetY, glyph.width, glyph.height, glyph.advance, glyph.mask};
 }
