@@ -296,7 +296,7 @@ static constexpr std::array<uint8_t, Levels> WidenedChannel() {
 static constexpr std::array<uint8_t, 32> widened5 = WidenedChannel<32>();
 static constexpr std::array<uint8_t, 64> widened6 = WidenedChannel<64>();
 
-// n / 255 for every n up to 255 * 255 + 127 (checked for all of them), without a division.
+// n / 255 without a division, for every n up to 255 * 255 + 127 (all checked below).
 static constexpr uint32_t DivideBy255(uint32_t n) {
   return (n * 0x8081u) >> 23;
 }
