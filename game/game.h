@@ -16,6 +16,7 @@ enum class GameStep {
 // Sprite numbers.
 constexpr int SpriteSheetSprite = 1;
 constexpr int ScrollSprite = 2;
+constexpr int StoryPageSprite = 3;     // the scroll with the current page written on it
 constexpr int FullScreenSprite = 201;  // title picture or backdrop
 constexpr int StartItemSprite = 198;
 constexpr int ExitItemSprite = 199;

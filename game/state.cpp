@@ -50,6 +50,9 @@ int32_t exitFrame = 0;
 int32_t burstDivider = 0;
 
 std::array<std::string, StoryLineSlots> storyLines;
+StoryPageCache storyPageCache = StoryPageCache::Stale;
+std::array<std::string, StoryLineSlots> composedStoryLines;
+int32_t composedStoryFont = 0;
 
 int32_t fpsCount = 0;
 int32_t fpsSecond = 0;
@@ -91,6 +94,9 @@ void ResetGameState() {
   bursts.clear();
   exitFrame = burstDivider = 0;
   for (std::string& line : storyLines) line.clear();
+  storyPageCache = StoryPageCache::Stale;
+  for (std::string& line : composedStoryLines) line.clear();
+  composedStoryFont = 0;
   fpsCount = fpsSecond = 0;
   fpsText.clear();
   lastFps.clear();

@@ -100,6 +100,16 @@ extern int32_t burstDivider;  // 0..5
 // --- Story page ----------------------------------------------------------------------------
 constexpr int StoryLineSlots = 17;
 extern std::array<std::string, StoryLineSlots> storyLines;
+// The page is composed once on its own sprite (the scroll with the text written on it) and
+// blitted in every frame; the lines and font it was composed from tell when it is out of date.
+enum class StoryPageCache : int32_t {
+  Stale,           // compose at the next frame of a page
+  Composed,        // the page's sprite shows the page exactly
+  DrawnEachFrame,  // the text does not stay on the scroll: scroll and text every frame
+};
+extern StoryPageCache storyPageCache;
+extern std::array<std::string, StoryLineSlots> composedStoryLines;
+extern int32_t composedStoryFont;
 
 // --- Heads-up texts ------------------------------------------------------------------------
 extern int32_t fpsCount;

@@ -1,5 +1,7 @@
 // The story pages: one page of German prose per level on the parchment scroll, shown over the
 // running level until Return is released or joystick button 1 is held.
+#include <algorithm>
+
 #include "game/game.h"
 #include "game/state.h"
 #include "platform/canvas.h"
@@ -180,6 +182,7 @@ static const char* const storyPages[StoryLevels][PageSlots] = {
 
 void FillStoryLines() {
   for (int slot = 0; slot < DrawnSlots; ++slot) storyLines[slot].clear();
+  storyPageCache = StoryPageCache::Stale;  // a game start makes the scroll anew before this
   if (level < 0 || level >= StoryLevels) return;
   for (int slot = 0; slot < PageSlots; ++slot) {
     const char* text = storyPages[level][slot];
@@ -187,17 +190,40 @@ void FillStoryLines() {
   }
 }
 
-static void WriteStoryText() {
-  CanvasBegin(BackBufferCanvas());
+// Opens the canvas on `target`, whose top-left corner stands at (originX, originY) on the
+// screen, and writes the lines and the prompt; the canvas stays open.
+static void WriteStoryText(CanvasHandle target, int originX, int originY) {
+  CanvasBegin(target);
   CanvasSetMode(CanvasTransparent);
   CanvasSelectFont(FontHandleOf(StoryFont));
   CanvasSetColor(255, 245, 240);
   for (int slot = 0; slot < DrawnSlots; ++slot) {
-    CanvasMoveTo(LineX, FirstLineY + LineSpacing * slot);
+    CanvasMoveTo(LineX - originX, FirstLineY + LineSpacing * slot - originY);
     CanvasWriteText(storyLines[slot]);
   }
-  CanvasMoveTo(PromptX, PromptY);
+  CanvasMoveTo(PromptX - originX, PromptY - originY);
   CanvasWriteText(Prompt);
+}
+
+static bool ComposedPageIsCurrent() {
+  if (storyPageCache == StoryPageCache::Stale) return false;
+  if (storyPageCache == StoryPageCache::Composed && SpriteWidthOf(StoryPageSprite) == 0)
+    return false;  // the sprites were closed and opened again
+  return composedStoryFont == FontHandleOf(StoryFont) &&
+         std::equal(storyLines.begin(), storyLines.begin() + DrawnSlots,
+                    composedStoryLines.begin());
+}
+
+// The text is blended onto what lies beneath it, so the composed page is used only where all
+// of it lies on the scroll's own pixels; elsewhere it would have to be blended anew each frame.
+static void ComposePage() {
+  std::copy(storyLines.begin(), storyLines.begin() + DrawnSlots, composedStoryLines.begin());
+  composedStoryFont = FontHandleOf(StoryFont);
+  storyPageCache = StoryPageCache::DrawnEachFrame;
+  if (!CopySprite(ScrollSprite, StoryPageSprite)) return;
+  WriteStoryText(SpriteCanvas(StoryPageSprite), ScrollX, ScrollY);
+  if (CanvasInkStaysOnPicture()) storyPageCache = StoryPageCache::Composed;
+  CanvasEnd();
 }
 
 // Return is asked first on every frame, so its release note stays current even when the
@@ -208,8 +234,13 @@ static void EndPageOnConfirm() {
 }
 
 void DrawStoryPage() {
-  BlitSpriteKeyed(ScrollSprite, ScrollX, ScrollY);
-  WriteStoryText();
+  if (!ComposedPageIsCurrent()) ComposePage();
+  if (storyPageCache == StoryPageCache::Composed) {
+    BlitSpriteKeyed(StoryPageSprite, ScrollX, ScrollY);
+  } else {
+    BlitSpriteKeyed(ScrollSprite, ScrollX, ScrollY);
+    WriteStoryText(BackBufferCanvas(), 0, 0);
+  }
   EndPageOnConfirm();
   CanvasEnd();
 }

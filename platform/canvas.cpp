@@ -25,6 +25,7 @@ constexpr const char* DefaultFontFace = "Liberation Sans";
 constexpr int DefaultFontPoints = 10;
 constexpr uint16_t OpaqueBackground = Rgb565(255, 255, 255);
 constexpr CanvasHandle TheBackBuffer = 1;
+constexpr CanvasHandle TheSpriteCanvas = 2;
 constexpr int FullCoverage = 255;
 
 struct Glyph {
@@ -45,12 +46,14 @@ struct Font {
 };
 
 struct CanvasState {
-  bool open = false;
+  CanvasHandle target = 0;  // 0 while closed
   Font* font = nullptr;
   int mode = CanvasOpaque;
   uint8_t red = 0, green = 0, blue = 0;
   int x = 0;
   int y = 0;
+  // On a sprite: set once some ink missed the picture or met or made its key colour.
+  bool inkLost = false;
 };
 
 static std::vector<std::unique_ptr<Font>> fonts;  // handle n is fonts[n - 1]
@@ -59,6 +62,7 @@ static std::unique_ptr<Font> defaultFont;
 static bool defaultFontTried = false;
 static CanvasState canvas;
 std::atomic<uint64_t> glyphRasterisations{0};
+static int spriteCanvasNumber = 0;
 
 static bool StartTtf() {
   return TTF_WasInit() > 0 || TTF_Init() == 0;
@@ -195,14 +199,37 @@ CanvasHandle BackBufferCanvas() {
   return IsScreenOpen() && IsAppActive() ? TheBackBuffer : 0;
 }
 
+CanvasHandle SpriteCanvas(int number) {
+  PixelSurface surface;
+  if (!SpriteSurface(number, surface)) return 0;
+  spriteCanvasNumber = number;
+  return TheSpriteCanvas;
+}
+
 void CanvasBegin(CanvasHandle handle) {
   canvas = CanvasState{};
-  canvas.open = handle == TheBackBuffer;
+  if (handle == TheBackBuffer || handle == TheSpriteCanvas) canvas.target = handle;
   canvas.font = DefaultFont();
 }
 
 void CanvasEnd() {
-  canvas.open = false;
+  canvas.target = 0;
+}
+
+int CanvasInkStaysOnPicture() {
+  return canvas.target == TheSpriteCanvas && !canvas.inkLost;
+}
+
+// Where the open canvas draws; looked up at each text, since a sprite made anew moves its pixels.
+static bool TargetSurface(PixelSurface& surface) {
+  if (canvas.target == TheBackBuffer) {
+    surface = {BackBufferPixels(), ScreenWidth, ScreenHeight};
+    return true;
+  }
+  if (canvas.target != TheSpriteCanvas) return false;
+  if (SpriteSurface(spriteCanvasNumber, surface)) return true;
+  canvas.inkLost = true;  // the picture is gone, and the text with it
+  return false;
 }
 
 void CanvasSetMode(int mode) {
@@ -230,46 +257,78 @@ void CanvasSelectFont(FontHandle font) {
 
 // Pen positions may lie anywhere in the int range and beyond it once a text has advanced them,
 // so they are kept and clipped in 64-bit arithmetic.
-static int OnScreen(int64_t value, int limit) {
+static int OnSurface(int64_t value, int limit) {
   return static_cast<int>(std::clamp<int64_t>(value, 0, limit));
 }
 
-static void FillBox(int64_t x, int64_t y, int64_t width, int64_t height, uint16_t colour) {
-  const int left = OnScreen(x, ScreenWidth), right = OnScreen(x + width, ScreenWidth);
-  const int top = OnScreen(y, ScreenHeight), bottom = OnScreen(y + height, ScreenHeight);
+static void FillBox(const PixelSurface& surface, int64_t x, int64_t y, int64_t width,
+                    int64_t height, uint16_t colour) {
+  const int left = OnSurface(x, surface.width), right = OnSurface(x + width, surface.width);
+  const int top = OnSurface(y, surface.height), bottom = OnSurface(y + height, surface.height);
+  if (width > 0 && height > 0 &&
+      (left != x || top != y || right != x + width || bottom != y + height))
+    canvas.inkLost = true;
   if (left >= right) return;
   for (int row = top; row < bottom; ++row) {
-    uint16_t* target = BackBufferPixels() + row * ScreenWidth;
+    uint16_t* target = surface.pixels + row * surface.width;
     std::fill(target + left, target + right, colour);
   }
 }
 
-static uint16_t Blend(uint16_t below, int coverage) {
-  int r = ((below >> 11) & 0x1F) * 255 / 31;
-  int g = ((below >> 5) & 0x3F) * 255 / 63;
-  int b = (below & 0x1F) * 255 / 31;
-  int rest = FullCoverage - coverage;
-  return Rgb565((canvas.red * coverage + r * rest + 127) / 255,
-                (canvas.green * coverage + g * rest + 127) / 255,
-                (canvas.blue * coverage + b * rest + 127) / 255);
+// A 5- or 6-bit channel widened to 8 bits, rounded down: v * 255 / 31 and v * 255 / 63.
+template <int Levels>
+static constexpr std::array<uint8_t, Levels> WidenedChannel() {
+  std::array<uint8_t, Levels> table{};
+  for (int v = 0; v < Levels; ++v) table[v] = static_cast<uint8_t>(v * 255 / (Levels - 1));
+  return table;
+}
+static constexpr std::array<uint8_t, 32> widened5 = WidenedChannel<32>();
+static constexpr std::array<uint8_t, 64> widened6 = WidenedChannel<64>();
+
+// n / 255 without a division, for every n up to 255 * 255 + 127 (all checked below).
+static constexpr uint32_t DivideBy255(uint32_t n) {
+  return (n * 0x8081u) >> 23;
 }
 
-static void DrawGlyph(const Glyph& glyph, int64_t penX, int64_t penY) {
-  uint16_t solid = Rgb565(canvas.red, canvas.green, canvas.blue);
+static constexpr bool DividesBy255Exactly() {
+  for (uint32_t n = 0; n <= FullCoverage * FullCoverage + FullCoverage / 2; ++n)
+    if (DivideBy255(n) != n / FullCoverage) return false;
+  return true;
+}
+static_assert(DividesBy255Exactly());
+
+static uint16_t Blend(uint16_t below, int coverage) {
+  const uint32_t r = widened5[(below >> 11) & 0x1F];
+  const uint32_t g = widened6[(below >> 5) & 0x3F];
+  const uint32_t b = widened5[below & 0x1F];
+  const uint32_t ink = static_cast<uint32_t>(coverage), rest = FullCoverage - ink;
+  return Rgb565(static_cast<int>(DivideBy255(canvas.red * ink + r * rest + 127)),
+                static_cast<int>(DivideBy255(canvas.green * ink + g * rest + 127)),
+                static_cast<int>(DivideBy255(canvas.blue * ink + b * rest + 127)));
+}
+
+// `Checked` notes ink that a keyed blit of the surface would not show as drawn: ink off the
+// surface, on its key colour, or turning a pixel into the key colour.
+template <bool Checked>
+static void DrawGlyph(const PixelSurface& surface, const Glyph& glyph, int64_t penX, int64_t penY) {
+  const uint16_t solid = Rgb565(canvas.red, canvas.green, canvas.blue);
   const int64_t x0 = penX + glyph.offsetX, y0 = penY + glyph.offsetY;
-  // The mask's columns and rows that land on the screen.
-  const int fromX = OnScreen(-x0, glyph.width), toX = OnScreen(ScreenWidth - x0, glyph.width);
-  const int fromY = OnScreen(-y0, glyph.height), toY = OnScreen(ScreenHeight - y0, glyph.height);
+  // The mask's columns and rows that land on the surface.
+  const int fromX = OnSurface(-x0, glyph.width), toX = OnSurface(surface.width - x0, glyph.width);
+  const int fromY = OnSurface(-y0, glyph.height),
+            toY = OnSurface(surface.height - y0, glyph.height);
+  // The mask is cut to its inked part, so every cut row or column loses ink.
+  if (Checked && (fromX > 0 || fromY > 0 || toX < glyph.width || toY < glyph.height))
+    canvas.inkLost = true;
   for (int y = fromY; y < toY; ++y) {
     const uint8_t* coverage = glyph.mask.data() + y * glyph.width;
-    uint16_t* row = BackBufferPixels() + (y0 + y) * ScreenWidth;
+    uint16_t* row = surface.pixels + (y0 + y) * surface.width + x0;
     for (int x = fromX; x < toX; ++x) {
-      uint16_t& target = row[x0 + x];
-      if (coverage[x] == FullCoverage) {
-        target = solid;
-      } else if (coverage[x] != 0) {
-        target = Blend(target, coverage[x]);
-      }
+      if (coverage[x] == 0) continue;
+      uint16_t& target = row[x];
+      if (Checked && target == 0) canvas.inkLost = true;
+      target = coverage[x] == FullCoverage ? solid : Blend(target, coverage[x]);
+      if (Checked && target == 0) canvas.inkLost = true;
     }
   }
 }
@@ -281,17 +340,32 @@ static int64_t TextWidth(Font& font, std::string_view text) {
 }
 
 void CanvasWriteText(std::string_view text) {
-  if (!canvas.open || !canvas.font || text.empty()) return;
+  PixelSurface surface;
+  if (!canvas.font || text.empty() || !TargetSurface(surface)) return;
   Font& font = *canvas.font;
   const int64_t width = TextWidth(font, text);
   if (canvas.mode != CanvasTransparent)
-    FillBox(canvas.x, canvas.y, width, font.lineHeight, OpaqueBackground);
+    FillBox(surface, canvas.x, canvas.y, width, font.lineHeight, OpaqueBackground);
+  const bool checked = canvas.target == TheSpriteCanvas;
   int64_t penX = canvas.x;
   for (char c : text) {
     const Glyph& glyph = GlyphOf(font, static_cast<uint8_t>(c));
-    if (!glyph.mask.empty()) DrawGlyph(glyph, penX, canvas.y);
+    if (!glyph.mask.empty()) {
+      checked ? DrawGlyph<true>(surface, glyph, penX, canvas.y)
+              : DrawGlyph<false>(surface, glyph, penX, canvas.y);
+    }
     penX += glyph.advance;
   }
   // Past the end of the int range the position stays there instead of wrapping round.
   canvas.x = static_cast<int>(std::clamp<int64_t>(int64_t{canvas.x} + width, INT32_MIN, INT32_MAX));
+}
+
+bool FontGlyphOf(int handle, uint8_t byte, GlyphPicture& picture) {
+  Font* font = handle == 0                                              ? DefaultFont()
+               : handle > 0 && handle <= static_cast<int>(fonts.size()) ? fonts[handle - 1].get()
+                                                                        : nullptr;
+  if (!font) return false;
+  const Glyph& glyph = GlyphOf(*font, byte);
+  picture = {glyph.offsetX, glyph.offsetY, glyph.width, glyph.height, glyph.advance, glyph.mask};
+  return true;
 }

@@ -10,10 +10,21 @@ constexpr int FontBold = 0x100;
 // The back buffer as a drawing target; 0 while the screen cannot be drawn on.
 CanvasHandle BackBufferCanvas();
 
+// Sprite `number`'s whole picture as a drawing target, for texts written once and blitted in
+// many frames; 0 for an unknown sprite. The canvas draws on the sprite's pixels as they are
+// at each text, so it may stay open while the sprite is made anew.
+CanvasHandle SpriteCanvas(int number);
+
 // Opens the canvas: default font, black text, opaque background mode, position (0, 0).
 // Every call up to CanvasEnd draws nothing when the canvas is 0.
 void CanvasBegin(CanvasHandle canvas);
 void CanvasEnd();
+
+// 1 while the canvas is open on a sprite and every pixel the texts inked so far lies on the
+// picture, was not its key colour (0) and did not become it: a keyed blit of the picture then
+// shows exactly what the same texts written on the screen over a keyed blit of the picture
+// before them would show.
+int CanvasInkStaysOnPicture();
 
 // The text background: the picture under the text kept, or a white box behind it.
 constexpr int CanvasOpaque = 0;

@@ -111,6 +111,30 @@ void SetSpriteClip(int number, int x, int y, int w, int h) {
   sprite->clip = {left, top, right - left, bottom - top};
 }
 
+int CopySprite(int from, int to) {
+  const Sprite* source = FindSprite(from);
+  if (!source) return 0;
+  const SpriteRect clip = source->clip;
+  std::vector<uint16_t> pixels(static_cast<std::size_t>(clip.w) * clip.h);
+  for (int row = 0; row < clip.h; ++row) {
+    const uint16_t* line = source->pixels.data() + (clip.y + row) * source->width + clip.x;
+    std::copy(line, line + clip.w, pixels.begin() + static_cast<std::ptrdiff_t>(row) * clip.w);
+  }
+  Sprite& copy = sprites[to];
+  copy.width = clip.w;
+  copy.height = clip.h;
+  copy.pixels = std::move(pixels);
+  copy.clip = {0, 0, clip.w, clip.h};
+  return 1;
+}
+
+bool SpriteSurface(int number, PixelSurface& surface) {
+  Sprite* sprite = FindSprite(number);
+  if (!sprite) return false;
+  surface = {sprite->pixels.data(), sprite->width, sprite->height};
+  return true;
+}
+
 int SpriteWidthOf(int number) {
   Sprite* sprite = FindSprite(number);
   return sprite ? sprite->width : 0;
@@ -167,19 +191,45 @@ void BlitSprite(int number, int x, int y) {
   }
 }
 
-// Pixels that are 0 keep what lies beneath; eight at a time where SSE2 is there.
+// True when one of the four pixels packed in the word is 0 (the key colour).
+static bool HasKeyPixel(uint64_t four) {
+  constexpr uint64_t Ones = 0x0001000100010001, Highs = 0x8000800080008000;
+  return ((four - Ones) & ~four & Highs) != 0;
+}
+
+// Pixels that are 0 keep what lies beneath. Most stretches of a sheet are wholly key colour
+// (skipped without touching the screen) or wholly picture (stored without reading the screen);
+// only mixed stretches pay for a merge. Eight at a time where SSE2 is there, then four.
 static void KeyedRow(uint16_t* target, const uint16_t* source, int width) {
   int x = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
+  constexpr int AllKeyed = 0xFFFF;
   for (; x + 8 <= width; x += 8) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x));
-    __m128i keep = _mm_cmpeq_epi16(s, zero);
-    __m128i mixed = _mm_or_si128(_mm_and_si128(keep, d), s);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), mixed);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    const __m128i keep = _mm_cmpeq_epi16(s, zero);
+    const int keyed = _mm_movemask_epi8(keep);
+    if (keyed == AllKeyed) continue;
+    auto* out = reinterpret_cast<__m128i*>(target + x);
+    if (keyed == 0) {
+      _mm_storeu_si128(out, s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(out);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, d), s));
   }
 #endif
+  for (; x + 4 <= width; x += 4) {
+    uint64_t four;
+    std::memcpy(&four, source + x, sizeof four);
+    if (four == 0) continue;
+    if (!HasKeyPixel(four)) {
+      std::memcpy(target + x, &four, sizeof four);
+      continue;
+    }
+    for (int i = x; i < x + 4; ++i)
+      if (source[i]) target[i] = source[i];
+  }
   for (; x < width; ++x) {
     if (source[x]) target[x] = source[x];
   }

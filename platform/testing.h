@@ -43,6 +43,15 @@ void TestSetFramePacing(bool on);
 // Glyph rasterisations since start (to show that the cache serves repeated texts).
 uint64_t TestGlyphRasterisations();
 
+// A character of a font (a FontHandle; 0 the default font) as texts are drawn from it: its
+// coverage mask (255 fully inked) placed at the offset from the pen at the line's top, and how
+// far it advances the pen.
+struct TestGlyph {
+  int offsetX = 0, offsetY = 0, width = 0, height = 0, advance = 0;
+  std::vector<uint8_t> mask;
+};
+TestGlyph TestGlyphOf(int font, uint8_t byte);
+
 // Level files and other data files are opened relative to this folder instead of the
 // executable's (the folder must end in '/'). An empty text restores the executable's folder.
 void TestSetProgramFolder(const std::string& folder);

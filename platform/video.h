@@ -45,6 +45,11 @@ void SetSpriteClip(int number, int x, int y, int w, int h);
 void BlitSprite(int number, int x, int y);
 void BlitSpriteKeyed(int number, int x, int y);
 
+// Makes sprite `to` a picture of sprite `from`'s clip rectangle (the copy's clip is all of it),
+// replacing any sprite of that number; a blit of the copy draws what a blit of `from` draws.
+// 1 on success, 0 for an unknown `from`.
+int CopySprite(int from, int to);
+
 // Full picture size; 0 for an unknown sprite.
 int SpriteWidthOf(int number);
 int SpriteHeightOf(int number);

@@ -5,9 +5,20 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // The 800 x 600 RGB565 back buffer, row by row; it exists for the whole run.
 uint16_t* BackBufferPixels();
+
+// Pixels drawn on in place: rows of `width` RGB565 pixels.
+struct PixelSurface {
+  uint16_t* pixels;
+  int width;
+  int height;
+};
+
+// A sprite's whole picture; false for an unknown sprite. Valid until the sprite is made anew.
+bool SpriteSurface(int number, PixelSurface& surface);
 
 // 1 once OpenFullscreenVideo has succeeded, 0 after CloseVideo.
 int IsScreenOpen();
@@ -40,3 +51,12 @@ bool HardwareRendererAvailable();
 // Characters rasterised by SDL_ttf since start; the glyph cache keeps it to one per font and
 // character.
 extern std::atomic<uint64_t> glyphRasterisations;
+
+// A character of a font (a FontHandle; 0 the default font) as texts are drawn from it: its
+// coverage mask (255 fully inked) placed at the offset from the pen at the line's top, and how
+// far it advances the pen. False for a font that is not open.
+struct GlyphPicture {
+  int offsetX = 0, offsetY = 0, width = 0, height = 0, advance = 0;
+  std::vector<uint8_t> mask;
+};
+bool FontGlyphOf(int font, uint8_t byte, GlyphPicture& picture);

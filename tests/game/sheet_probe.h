@@ -47,16 +47,9 @@ inline void PrintTo(const DrawnCell& drawn, std::ostream* out) {
        << "," << drawn.y << "}";
 }
 
-// A 24-bit bottom-up BMP of the 260 x 226 sheet.
-inline std::string ProbeSheetBmp() {
-  constexpr int width = 260, height = 226, rowBytes = width * 3;  // 780, a multiple of 4
-  std::vector<uint16_t> pixels(width * height, 0);
-  for (const SheetRowLayout& layout : SheetLayout())
-    for (int cell = 0; cell < layout.cells; ++cell)
-      for (int y = 0; y < layout.cellHeight; ++y)
-        for (int x = 0; x < layout.cellWidth; ++x)
-          pixels[(layout.top + y) * width + cell * layout.cellWidth + x] =
-              CellColour(layout.row, cell);
+// A 24-bit bottom-up BMP of RGB565 pixels, row by row; every colour decodes back to itself.
+inline std::string Bmp24Of(int width, int height, const std::vector<uint16_t>& pixels) {
+  const int rowBytes = width * 3, padding = (4 - rowBytes % 4) % 4;
   std::string bmp;
   auto put32 = [&bmp](uint32_t v) {
     for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i));
@@ -65,8 +58,9 @@ inline std::string ProbeSheetBmp() {
     bmp += static_cast<char>(v & 0xFF);
     bmp += static_cast<char>(v >> 8);
   };
+  const uint32_t imageBytes = static_cast<uint32_t>((rowBytes + padding) * height);
   bmp += "BM";
-  put32(54 + rowBytes * height);
+  put32(54 + imageBytes);
   put32(0);
   put32(54);
   put32(40);
@@ -75,19 +69,34 @@ inline std::string ProbeSheetBmp() {
   put16(1);
   put16(24);
   put32(0);
-  put32(rowBytes * height);
+  put32(imageBytes);
   put32(2835);
   put32(2835);
   put32(0);
   put32(0);
-  for (int y = height - 1; y >= 0; --y)
+  for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; ++x) {
       const uint16_t c = pixels[y * width + x];
       bmp += static_cast<char>((c & 0x1F) << 3);          // blue
       bmp += static_cast<char>(((c >> 5) & 0x3F) << 2);   // green
       bmp += static_cast<char>(((c >> 11) & 0x1F) << 3);  // red
     }
+    bmp.append(padding, '\0');
+  }
   return bmp;
+}
+
+// The 260 x 226 sheet.
+inline std::string ProbeSheetBmp() {
+  constexpr int width = 260, height = 226;
+  std::vector<uint16_t> pixels(width * height, 0);
+  for (const SheetRowLayout& layout : SheetLayout())
+    for (int cell = 0; cell < layout.cells; ++cell)
+      for (int y = 0; y < layout.cellHeight; ++y)
+        for (int x = 0; x < layout.cellWidth; ++x)
+          pixels[(layout.top + y) * width + cell * layout.cellWidth + x] =
+              CellColour(layout.row, cell);
+  return Bmp24Of(width, height, pixels);
 }
 
 inline bool UseProbeSheet() {

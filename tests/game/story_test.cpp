@@ -5,6 +5,7 @@
 #include <set>
 
 #include "flow_support.h"
+#include "game/sheet_probe.h"
 
 namespace {
 
@@ -252,6 +253,100 @@ TEST_F(StoryInPlayTest, ALevelSkipOpensTheNextLevelWithoutThePage) {
   EXPECT_EQ(storyLines[0], firstPageLine);
   ASSERT_EQ(FrameLoop(), GameStep::Frame);
   EXPECT_LT(ScrollShown(), 0.5);
+}
+
+// The page is composed once and blitted each frame; what the screen shows must be exactly what
+// the scroll and the text written anew over it show, whatever lies behind the scroll.
+class StoryPageComposedTest : public StoryInPlayTest {
+ protected:
+  // Behind the page: a pattern that differs from pixel to pixel and from `seed` to seed.
+  static void PaintBehind(uint32_t seed) {
+    auto* pixels = const_cast<uint16_t*>(TestBackBuffer());
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+      pixels[i] = static_cast<uint16_t>((i * 2654435761u + seed * 40503u) >> 11);
+  }
+
+  // The scroll blitted, then every slot and the prompt written on the screen.
+  static std::vector<uint16_t> WrittenAnew(uint32_t seed) {
+    PaintBehind(seed);
+    BlitSpriteKeyed(ScrollSprite, 100, 50);
+    CanvasBegin(BackBufferCanvas());
+    CanvasSetMode(1);
+    CanvasSelectFont(FontHandleOf(0));
+    CanvasSetColor(255, 245, 240);
+    for (int slot = 0; slot < 16; ++slot) {
+      CanvasMoveTo(LineX, 100 + 20 * slot);
+      CanvasWriteText(storyLines[slot]);
+    }
+    CanvasMoveTo(480, 380);
+    CanvasWriteText(
+        "Bitte Return dr\xfc"
+        "cken.");
+    CanvasEnd();
+    return BackBufferCopy();
+  }
+
+  static std::vector<uint16_t> DrawnPage(uint32_t seed) {
+    PaintBehind(seed);
+    DrawStoryPage();
+    return BackBufferCopy();
+  }
+};
+
+TEST_F(StoryPageComposedTest, EachFrameShowsExactlyTheTextWrittenAnewAsLinesAndBackgroundsChange) {
+  struct Step {
+    const char* what;
+    void (*change)();
+  };
+  const Step steps[] = {
+      {"first page", [] { level = 0, FillStoryLines(); }},
+      {"same page again", [] {}},
+      {"the next level's page", [] { level = 1, FillStoryLines(); }},
+      {"the longest page", [] { level = 9, FillStoryLines(); }},
+      {"a shorter page", [] { level = 8, FillStoryLines(); }},
+      {"one line changed in place", [] { storyLines[2] = "Ein anderer Satz \xe4\xf6\xfc\xdf."; }},
+      {"every slot written", [] { storyLines.fill("Zavid"); }},
+      {"an empty page", [] { storyLines.fill(""); }},
+  };
+  uint32_t seed = 1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (int frame = 0; frame < 3; ++frame, ++seed) {
+      const std::vector<uint16_t> drawn = DrawnPage(seed);
+      EXPECT_TRUE(drawn == WrittenAnew(seed)) << "frame " << frame;
+    }
+    EXPECT_EQ(storyPageCache, StoryPageCache::Composed);
+  }
+}
+
+// A scroll with holes where the text goes: the text must blend onto what shows through them.
+TEST_F(StoryPageComposedTest, TextOverHolesInTheScrollIsBlendedOntoWhatLiesBehindEachFrame) {
+  struct Scroll {
+    const char* what;
+    int holeTop, holeBottom;  // rows of the scroll that are key colour
+    StoryPageCache expected;
+  };
+  const Scroll scrolls[] = {
+      {"opaque", 0, 0, StoryPageCache::Composed},
+      {"a hole under the first line", 55, 60, StoryPageCache::DrawnEachFrame},
+      {"a hole under the prompt", 335, 345, StoryPageCache::DrawnEachFrame},
+      {"a hole between the lines only", 0, 3, StoryPageCache::Composed},
+  };
+  level = 9;
+  for (const Scroll& scroll : scrolls) {
+    SCOPED_TRACE(scroll.what);
+    std::vector<uint16_t> picture(600 * 400, Rgb565ForTest(90, 60, 30));
+    std::fill(picture.begin() + scroll.holeTop * 600, picture.begin() + scroll.holeBottom * 600, 0);
+    const std::string bmp = Bmp24Of(600, 400, picture);
+    ASSERT_EQ(SpriteFromMemory(ScrollSprite, bmp.data(), bmp.size()), 1);
+    FillStoryLines();  // as after the game start that makes the scroll
+    for (uint32_t seed : {7u, 8u}) {
+      const std::vector<uint16_t> drawn = DrawnPage(seed);
+      EXPECT_TRUE(drawn == WrittenAnew(seed)) << "seed " << seed;
+    }
+    EXPECT_EQ(storyPageCache, scroll.expected);
+  }
 }
 
 }  // namespace

@@ -151,9 +151,9 @@ TEST(LevelFaces, LargeRockFacesMixThreeVariantsInNoPattern) {
     int cells = 0;
     for (int row = 0; row < MapRows; ++row)
       for (int col = 0; col < MapColumns; ++col)
-        if (RockFace(Cell(col, row))) {
+        if (RockFace(MapCell(col, row))) {
           ++cells;
-          variants.insert(Cell(col, row));
+          variants.insert(MapCell(col, row));
         }
     if (cells < LargeFaceCells) continue;
     ++facesChecked;
@@ -164,7 +164,7 @@ TEST(LevelFaces, LargeRockFacesMixThreeVariantsInNoPattern) {
         int pairs = 0, alike = 0;
         for (int row = 0; row + dy < MapRows; ++row)
           for (int col = std::max(0, -dx); col < MapColumns && col + dx < MapColumns; ++col) {
-            const int a = Cell(col, row), b = Cell(col + dx, row + dy);
+            const int a = MapCell(col, row), b = MapCell(col + dx, row + dy);
             if (!RockFace(a) || !RockFace(b)) continue;
             ++pairs;
             alike += a == b;
@@ -194,7 +194,7 @@ TEST_P(LevelFileTest, IsDressedWithAtLeastEightSceneryTiles) {
   ASSERT_TRUE(LoadMap(LevelFile(GetParam())));
   int scenery = 0;
   for (int row = 0; row < MapRows; ++row)
-    for (int col = 0; col < MapColumns; ++col) scenery += Scenery(Cell(col, row));
+    for (int col = 0; col < MapColumns; ++col) scenery += Scenery(MapCell(col, row));
   EXPECT_GE(scenery, SceneryWanted);
 }
 

@@ -134,6 +134,40 @@ TEST_P(BlitClipTest, DrawsOnlyTheClipRectangleOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Edges, BlitClipTest, ::testing::ValuesIn(clipCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Rows of alternating runs of key colour and picture, each run 1 to 19 pixels long and the runs
+// starting at every offset, a wholly keyed row and a wholly drawn one: every stretch the keyed
+// blit takes whole meets every kind of run edge, also where the screen's edges cut the rows.
+TEST_F(BlitTest, KeyedRunsOfEveryLengthAndAlignmentMatchPixelByPixelAtEveryEdge) {
+  constexpr int Width = 61, Height = 24;
+  std::vector<Colour> sheet = DistinctColours(Width, Height);
+  for (int y = 0; y < Height; ++y) {
+    bool keyed = y % 2 == 0;
+    for (int x = 0, run = 0; x < Width; ++run, keyed = !keyed) {
+      const int length = y == 0 || y == 1 ? Width : 1 + (run * 7 + y * 3) % 19;
+      for (int end = std::min(Width, x + length); x < end; ++x)
+        if (keyed) sheet[y * Width + x] = {0, 0, 0};
+    }
+  }
+  ASSERT_EQ(MakeSprite(24, EncodeBmp24(Width, Height, sheet)), 1);
+  const std::pair<int, int> places[] = {
+      {200, 100}, {201, 100},     {202, 100}, {203, 100},         {204, 100},      {205, 100},
+      {206, 100}, {207, 100},     {-13, 100}, {-3, 100},          {800 - 29, 100}, {800 - 60, 100},
+      {300, -5},  {300, 600 - 9}, {-1, -1},   {800 - 1, 600 - 1}, {-60, 300},      {799, 300}};
+  for (auto [x0, y0] : places) {
+    TestClearBackBuffer(Background);
+    std::vector<uint16_t> expected = Screen();
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        const int sx = x0 + x, sy = y0 + y;
+        const uint16_t pixel = To565(sheet[y * Width + x]);
+        if (sx >= 0 && sy >= 0 && sx < ScreenWidth && sy < ScreenHeight && pixel != 0)
+          expected[sy * ScreenWidth + sx] = pixel;
+      }
+    BlitSpriteKeyed(24, x0, y0);
+    EXPECT_TRUE(Screen() == expected) << "at " << x0 << "," << y0;
+  }
+}
+
 TEST_F(BlitTest, OffScreenUnknownAndInactiveDrawNothing) {
   ASSERT_EQ(MakeSprite(22, EncodeBmp24(4, 4, DistinctColours(4, 4))), 1);
   std::vector<uint16_t> untouched = Screen();

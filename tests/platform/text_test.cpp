@@ -226,4 +226,151 @@ TEST_F(TextTest, TextsAtTheScreenEdgesAreCut) {
   EXPECT_EQ(TestPixel(0, 300), 0) << "the far-off texts draw nothing";
 }
 
+// Every background colour under the text: the pattern repeats all 65536 RGB565 values.
+void PaintEveryColour(uint32_t step) {
+  auto* pixels = const_cast<uint16_t*>(TestBackBuffer());
+  for (uint32_t i = 0; i < ScreenWidth * ScreenHeight; ++i)
+    pixels[i] = static_cast<uint16_t>(i * step);
+}
+
+// A text drawn the way the canvas defines it: each glyph's coverage blended in the colour with
+// the 5- and 6-bit channels widened by multiplying by 255 and dividing, rounded to nearest.
+void ModelText(std::vector<uint16_t>& screen, int x, int y, const std::string& text,
+               FontHandle font, Colour colour) {
+  const int ink[3] = {colour.r, colour.g, colour.b};
+  for (unsigned char byte : text) {
+    const TestGlyph glyph = TestGlyphOf(font, byte);
+    for (int gy = 0; gy < glyph.height; ++gy)
+      for (int gx = 0; gx < glyph.width; ++gx) {
+        const int sx = x + glyph.offsetX + gx, sy = y + glyph.offsetY + gy;
+        const int coverage = glyph.mask[gy * glyph.width + gx];
+        if (sx < 0 || sy < 0 || sx >= ScreenWidth || sy >= ScreenHeight || coverage == 0) continue;
+        uint16_t& pixel = screen[sy * ScreenWidth + sx];
+        const int below[3] = {(pixel >> 11) * 255 / 31, ((pixel >> 5) & 63) * 255 / 63,
+                              (pixel & 31) * 255 / 31};
+        int mixed[3];
+        for (int c = 0; c < 3; ++c)
+          mixed[c] = (ink[c] * coverage + below[c] * (255 - coverage) + 127) / 255;
+        pixel = To565({static_cast<uint8_t>(mixed[0]), static_cast<uint8_t>(mixed[1]),
+                       static_cast<uint8_t>(mixed[2])});
+      }
+    x += glyph.advance;
+  }
+}
+
+TEST_F(TextTest, BlendsExactlyAsTheRoundedFormulaOnEveryBackgroundColour) {
+  std::string everyLetter;
+  for (int byte = 0x21; byte <= 0xFF; ++byte) everyLetter += static_cast<char>(byte);
+  const Colour colours[] = {{255, 245, 240}, {225, 225, 255}, {255, 220, 220}, {255, 200, 70},
+                            {0, 0, 0},       {255, 255, 255}, {7, 130, 249}};
+  uint32_t step = 1;
+  for (FontHandle font : {0, FontHandleOf(0), FontHandleOf(1)})
+    for (Colour colour : colours) {
+      SCOPED_TRACE(testing::Message() << "font " << font << " colour " << int{colour.r} << ","
+                                      << int{colour.g} << "," << int{colour.b});
+      PaintEveryColour(step += 2);
+      std::vector<uint16_t> expected = Screen();
+      CanvasBegin(BackBufferCanvas());
+      CanvasSetMode(1);
+      CanvasSelectFont(font);
+      CanvasSetColor(colour.r, colour.g, colour.b);
+      // Lines of 40 letters, the last one cut by the bottom edge and the right-hand ones by
+      // the right edge.
+      for (size_t from = 0, line = 0; from < everyLetter.size(); from += 40, ++line) {
+        const std::string text = everyLetter.substr(from, 40);
+        const int x = static_cast<int>(line % 2) * 430 - 7, y = static_cast<int>(line) * 150 - 9;
+        CanvasMoveTo(x, y);
+        CanvasWriteText(text);
+        ModelText(expected, x, y, text, font, colour);
+      }
+      CanvasEnd();
+      EXPECT_TRUE(Screen() == expected);
+    }
+}
+
+// Texts written on a sprite, for a picture composed once and blitted keyed in many frames.
+class SpriteCanvasTest : public TextTest {
+ protected:
+  static constexpr int PictureNumber = 40;
+  static constexpr int PictureX = 120, PictureY = 90, PictureWidth = 300, PictureHeight = 60;
+  static constexpr Colour Parchment{200, 170, 120};
+  static constexpr int KeyedRows = 20;  // a keyed band at the picture's top
+
+  static void MakePicture() {
+    std::vector<Colour> picture(PictureWidth * PictureHeight, Parchment);
+    std::fill_n(picture.begin(), PictureWidth * KeyedRows, Colour{0, 0, 0});
+    ASSERT_EQ(MakeSprite(PictureNumber, EncodeBmp24(PictureWidth, PictureHeight, picture)), 1);
+  }
+
+  // Writes the text at (x, y) of the picture; whether the canvas says the ink stayed on it.
+  static bool WriteOnPicture(int x, int y, const std::string& text, Colour colour, int mode) {
+    CanvasBegin(SpriteCanvas(PictureNumber));
+    CanvasSetMode(mode);
+    CanvasSelectFont(FontHandleOf(1));
+    CanvasSetColor(colour.r, colour.g, colour.b);
+    CanvasMoveTo(x, y);
+    CanvasWriteText(text);
+    const bool stayed = CanvasInkStaysOnPicture() == 1;
+    CanvasEnd();
+    return stayed;
+  }
+
+  // The picture blitted keyed, then the same text written on the screen.
+  static std::vector<uint16_t> WrittenOnScreen(int x, int y, const std::string& text, Colour colour,
+                                               int mode) {
+    PaintEveryColour(3);
+    BlitSpriteKeyed(PictureNumber, PictureX, PictureY);
+    CanvasBegin(BackBufferCanvas());
+    CanvasSetMode(mode);
+    CanvasSelectFont(FontHandleOf(1));
+    CanvasSetColor(colour.r, colour.g, colour.b);
+    CanvasMoveTo(PictureX + x, PictureY + y);
+    CanvasWriteText(text);
+    CanvasEnd();
+    return Screen();
+  }
+};
+
+TEST_F(SpriteCanvasTest, InkOnThePicturesOwnPixelsShowsAsWrittenOnTheScreenAndOnlyThatIsSaid) {
+  struct Case {
+    const char* what;
+    int x, y;
+    const char* text;
+    Colour colour;
+    int mode;
+    bool staysOn;
+  };
+  const Colour gold{255, 200, 70};
+  const Case cases[] = {
+      {"inside", 10, 25, "Leben: 3 \xe4\xf6\xfc", gold, 1, true},
+      {"inside, opaque box", 10, 25, "Leben: 3", gold, 0, true},
+      {"over the keyed band", 10, 0, "Leben", gold, 1, false},
+      {"over the keyed band, opaque box", 10, 0, "Leben", gold, 0, true},
+      {"cut at the top", 10, -10, "Leben", gold, 0, false},
+      {"cut at the left", -4, 25, "WW", gold, 1, false},
+      {"cut at the right", PictureWidth - 12, 25, "WW", gold, 1, false},
+      {"cut at the bottom", 10, PictureHeight - 10, "WW", gold, 1, false},
+      {"box cut at the right", PictureWidth - 2, 25, " ", gold, 0, false},
+      {"ink that turns into the key colour", 10, 25, "WW", {0, 0, 0}, 1, false},
+      {"nothing written", 10, 25, "", gold, 1, true},
+  };
+  EXPECT_EQ(SpriteCanvas(PictureNumber + 1), 0) << "no such sprite";
+  CanvasBegin(BackBufferCanvas());
+  EXPECT_EQ(CanvasInkStaysOnPicture(), 0) << "the screen is no picture";
+  CanvasEnd();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    MakePicture();
+    const std::vector<uint16_t> expected =
+        WrittenOnScreen(test.x, test.y, test.text, test.colour, test.mode);
+    EXPECT_EQ(WriteOnPicture(test.x, test.y, test.text, test.colour, test.mode), test.staysOn);
+    PaintEveryColour(3);
+    BlitSpriteKeyed(PictureNumber, PictureX, PictureY);  // the composed picture
+    if (test.staysOn) {
+      EXPECT_TRUE(Screen() == expected);
+    } else {
+      EXPECT_FALSE(Screen() == expected) << "the composed picture would show the text wrongly";
+    }
+  }
+}
 }  // namespace
