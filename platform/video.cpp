@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/testing.h"
 #include "platform/video_internal.h"
@@ -26,9 +27,19 @@ static SDL_Window* window = nullptr;
 // The GPU path: a streaming texture drawn by an accelerated renderer with vsync.
 static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
-// The software path: the back buffer as a surface, and a copy in the window surface's format.
+// The software path: the back buffer as a surface, and a copy in the window surface's format
+// for the formats that the one-pass scaler below does not write.
 static SDL_Surface* backSurface = nullptr;
 static SDL_Surface* stagingSurface = nullptr;
+// The one-pass scaler: every RGB565 value in the window surface's format, and for each column of
+// the scaled picture the back buffer's column it shows.
+static std::vector<uint32_t> windowColours;
+static Uint32 windowColoursFormat = SDL_PIXELFORMAT_UNKNOWN;
+static std::vector<uint16_t> sourceColumns;
+// The bands beside the picture keep their black until the window surface is made anew or the
+// window system loses what it showed.
+static SDL_Surface* shownSurface = nullptr;
+static bool wholeWindowStale = true;
 static bool videoStarted = false;
 static bool hardwareRendererChecked = false;
 static bool hardwareRenderer = false;
@@ -144,9 +155,12 @@ int HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       displayChanged = true;
       return 1;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // Every present fits the picture to the window's size then; the bands need drawing anew.
+      wholeWindowStale = true;
+      return 0;
     default:
-      // A new window size needs nothing here: every present fits the picture to the size the
-      // window has then.
       return 0;
   }
 }
@@ -194,6 +208,8 @@ static void DestroyPresenters() {
   renderer = nullptr;
   stagingSurface = nullptr;
   backSurface = nullptr;
+  shownSurface = nullptr;
+  wholeWindowStale = true;
 }
 
 static bool CreateGpuPresenter() {
@@ -291,17 +307,130 @@ static void ClearBars(SDL_Surface* target, const SDL_Rect& box) {
   SDL_FillRects(target, bars, 4, SDL_MapRGB(target->format, 0, 0, 0));
 }
 
-// SDL makes the window surface anew after the window's size changed.
+// SDL's own conversion and nearest-pixel scaling, for any format.
+static void BlitScaledBySdl(SDL_Surface* target, const SDL_Rect& box) {
+  SDL_Surface* source = BackBufferIn(target->format);
+  if (!source) return;
+  SDL_Rect clipped = box;  // the blit may clip the rectangle it is given
+  SDL_BlitScaled(source, nullptr, target, &clipped);
+}
+
+constexpr int Rgb565Values = 1 << 16;
+
+// Formats of 2 or 4 bytes without alpha are written by the one-pass scaler. Its table holds
+// SDL's own conversion of every RGB565 value, so the pixels are those SDL's blits give.
+static bool MakeWindowColours(const SDL_PixelFormat* format) {
+  if (format->format == windowColoursFormat) return true;
+  if ((format->BytesPerPixel != 2 && format->BytesPerPixel != 4) || format->Amask != 0 ||
+      SDL_ISPIXELFORMAT_INDEXED(format->format))
+    return false;
+  constexpr int Side = 256;
+  SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, Side, Side, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_Surface* converted =
+      SDL_CreateRGBSurfaceWithFormat(0, Side, Side, format->BitsPerPixel, format->format);
+  bool made = all && converted;
+  if (made) {
+    for (int value = 0; value < Rgb565Values; ++value) {
+      auto* row = static_cast<uint8_t*>(all->pixels) + (value / Side) * all->pitch;
+      reinterpret_cast<uint16_t*>(row)[value % Side] = static_cast<uint16_t>(value);
+    }
+    made = SDL_BlitSurface(all, nullptr, converted, nullptr) == 0;
+  }
+  if (made) {
+    windowColours.resize(Rgb565Values);
+    for (int value = 0; value < Rgb565Values; ++value) {
+      const auto* row =
+          static_cast<const uint8_t*>(converted->pixels) + (value / Side) * converted->pitch;
+      windowColours[value] = format->BytesPerPixel == 4
+                                 ? reinterpret_cast<const uint32_t*>(row)[value % Side]
+                                 : reinterpret_cast<const uint16_t*>(row)[value % Side];
+    }
+    windowColoursFormat = format->format;
+  }
+  SDL_FreeSurface(all);
+  SDL_FreeSurface(converted);
+  return made;
+}
+
+// SDL's nearest-pixel stepping: 16.16 fixed point, starting half a step in.
+static uint32_t NearestStep(int source, int target) {
+  return (static_cast<uint32_t>(source) << 16) / static_cast<uint32_t>(target);
+}
+
+static void MakeSourceColumns(int width) {
+  if (static_cast<int>(sourceColumns.size()) == width) return;
+  sourceColumns.resize(width);
+  const uint32_t step = NearestStep(ScreenWidth, width);
+  uint32_t position = step / 2;
+  for (int x = 0; x < width; ++x, position += step)
+    sourceColumns[x] = static_cast<uint16_t>(position >> 16);
+}
+
+// Each back buffer row that shows is converted once, written scaled across, and copied down
+// into the window rows that repeat it.
+template <typename Pixel>
+static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
+  const uint32_t* colours = windowColours.data();
+  const uint16_t* columns = sourceColumns.data();
+  auto* first = static_cast<uint8_t*>(target->pixels) + box.y * target->pitch +
+                box.x * static_cast<int>(sizeof(Pixel));
+  const size_t rowBytes = static_cast<size_t>(box.w) * sizeof(Pixel);
+  Pixel converted[ScreenWidth];
+  const uint32_t step = NearestStep(ScreenHeight, box.h);
+  uint32_t position = step / 2;
+  int shownRow = -1;
+  const Pixel* previous = nullptr;
+  for (int y = 0; y < box.h; ++y, position += step) {
+    auto* out = reinterpret_cast<Pixel*>(first + y * target->pitch);
+    const int row = static_cast<int>(position >> 16);
+    if (row == shownRow) {
+      std::memcpy(out, previous, rowBytes);
+    } else {
+      const uint16_t* in = backBuffer + row * ScreenWidth;
+      if (box.w == ScreenWidth) {
+        for (int x = 0; x < ScreenWidth; ++x) out[x] = static_cast<Pixel>(colours[in[x]]);
+      } else {
+        for (int x = 0; x < ScreenWidth; ++x) converted[x] = static_cast<Pixel>(colours[in[x]]);
+        for (int x = 0; x < box.w; ++x) out[x] = converted[columns[x]];
+      }
+      shownRow = row;
+    }
+    previous = out;
+  }
+}
+
+static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
+  if (box.w <= 0 || box.h <= 0) return;
+  if (!MakeWindowColours(target->format)) {
+    BlitScaledBySdl(target, box);
+    return;
+  }
+  MakeSourceColumns(box.w);
+  if (target->format->BytesPerPixel == 4) {
+    ScaleIntoWindow<uint32_t>(target, box);
+  } else {
+    ScaleIntoWindow<uint16_t>(target, box);
+  }
+}
+
+// SDL makes the window surface anew after the window's size changed. Only the picture changes
+// from one frame to the next, so only its rectangle goes to the window system.
 static void ShowThroughSurface() {
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target || !backSurface) return;
-  letterbox = FitLetterbox(target->w, target->h);
-  SDL_Surface* source = BackBufferIn(target->format);
-  if (!source) return;
-  ClearBars(target, letterbox);
-  SDL_Rect box = letterbox;  // the blit may clip the rectangle it is given
-  SDL_BlitScaled(source, nullptr, target, &box);
-  SDL_UpdateWindowSurface(window);
+  const SDL_Rect box = FitLetterbox(target->w, target->h);
+  const bool whole =
+      wholeWindowStale || target != shownSurface || !SDL_RectEquals(&box, &letterbox);
+  letterbox = box;
+  if (whole) ClearBars(target, box);
+  ScaleIntoWindow(target, box);
+  if (whole) {
+    SDL_UpdateWindowSurface(window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window, &box, 1);
+  }
+  shownSurface = target;
+  wholeWindowStale = false;
 }
 
 static void ShowBackBuffer() {
