@@ -3,6 +3,9 @@
 #include "platform/video.h"
 
 #include <SDL.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -34,8 +37,13 @@ static SDL_Surface* stagingSurface = nullptr;
 // The one-pass scaler: every RGB565 value in the window surface's format, and for each column of
 // the scaled picture the back buffer's column it shows.
 static std::vector<uint32_t> windowColours;
+// Where SDL's conversion works channel by channel (it does for the common formats), three small
+// tables give the same pixels and stay in the nearest cache.
+static bool channelsApart = false;
+static uint32_t redOf[32], greenOf[64], blueOf[32];
 static Uint32 windowColoursFormat = SDL_PIXELFORMAT_UNKNOWN;
 static std::vector<uint16_t> sourceColumns;
+static std::vector<uint32_t> scaledRow;  // one scaled row, 2 or 4 bytes a pixel
 // The bands beside the picture keep their black until the window surface is made anew or the
 // window system loses what it showed.
 static SDL_Surface* shownSurface = nullptr;
@@ -317,6 +325,19 @@ static void BlitScaledBySdl(SDL_Surface* target, const SDL_Rect& box) {
 
 constexpr int Rgb565Values = 1 << 16;
 
+static uint32_t ByChannels(uint16_t value) {
+  return redOf[value >> 11] | greenOf[(value >> 5) & 63] | blueOf[value & 31];
+}
+
+static void SplitChannels() {
+  for (int c = 0; c < 32; ++c) redOf[c] = windowColours[c << 11];
+  for (int c = 0; c < 64; ++c) greenOf[c] = windowColours[c << 5];
+  for (int c = 0; c < 32; ++c) blueOf[c] = windowColours[c];
+  channelsApart = true;
+  for (int value = 0; value < Rgb565Values && channelsApart; ++value)
+    channelsApart = ByChannels(static_cast<uint16_t>(value)) == windowColours[value];
+}
+
 // Formats of 2 or 4 bytes without alpha are written by the one-pass scaler. Its table holds
 // SDL's own conversion of every RGB565 value, so the pixels are those SDL's blits give.
 static bool MakeWindowColours(const SDL_PixelFormat* format) {
@@ -346,6 +367,7 @@ static bool MakeWindowColours(const SDL_PixelFormat* format) {
                                  : reinterpret_cast<const uint16_t*>(row)[value % Side];
     }
     windowColoursFormat = format->format;
+    SplitChannels();
   }
   SDL_FreeSurface(all);
   SDL_FreeSurface(converted);
@@ -360,43 +382,63 @@ static uint32_t NearestStep(int source, int target) {
 static void MakeSourceColumns(int width) {
   if (static_cast<int>(sourceColumns.size()) == width) return;
   sourceColumns.resize(width);
+  scaledRow.resize(width);
   const uint32_t step = NearestStep(ScreenWidth, width);
   uint32_t position = step / 2;
   for (int x = 0; x < width; ++x, position += step)
     sourceColumns[x] = static_cast<uint16_t>(position >> 16);
 }
 
-// Each back buffer row that shows is converted once, written scaled across, and copied down
-// into the window rows that repeat it.
-template <typename Pixel>
+// Writes a row that is not read again this frame past the caches, so that the window's memory
+// is not first read in for the writing.
+static void StreamRow(uint8_t* out, const uint8_t* in, size_t bytes) {
+#if defined(__SSE2__)
+  const size_t head = std::min(bytes, (16 - (reinterpret_cast<uintptr_t>(out) & 15)) & 15);
+  std::memcpy(out, in, head);
+  out += head;
+  in += head;
+  bytes -= head;
+  for (; bytes >= 16; bytes -= 16, out += 16, in += 16) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+  }
+#endif
+  std::memcpy(out, in, bytes);
+}
+
+// Each back buffer row that shows is converted once and scaled across into a row of the window's
+// format, which then goes into every window row that repeats it.
+template <typename Pixel, bool ByChannel>
 static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
   const uint32_t* colours = windowColours.data();
   const uint16_t* columns = sourceColumns.data();
-  auto* first = static_cast<uint8_t*>(target->pixels) + box.y * target->pitch +
+  const int width = box.w;
+  const int pitch = target->pitch;
+  auto* first = static_cast<uint8_t*>(target->pixels) + box.y * pitch +
                 box.x * static_cast<int>(sizeof(Pixel));
-  const size_t rowBytes = static_cast<size_t>(box.w) * sizeof(Pixel);
+  const size_t rowBytes = static_cast<size_t>(width) * sizeof(Pixel);
   Pixel converted[ScreenWidth];
+  Pixel* scaled = reinterpret_cast<Pixel*>(scaledRow.data());
   const uint32_t step = NearestStep(ScreenHeight, box.h);
   uint32_t position = step / 2;
-  int shownRow = -1;
-  const Pixel* previous = nullptr;
+  int scaledFrom = -1;
   for (int y = 0; y < box.h; ++y, position += step) {
-    auto* out = reinterpret_cast<Pixel*>(first + y * target->pitch);
     const int row = static_cast<int>(position >> 16);
-    if (row == shownRow) {
-      std::memcpy(out, previous, rowBytes);
-    } else {
+    if (row != scaledFrom) {
       const uint16_t* in = backBuffer + row * ScreenWidth;
-      if (box.w == ScreenWidth) {
-        for (int x = 0; x < ScreenWidth; ++x) out[x] = static_cast<Pixel>(colours[in[x]]);
-      } else {
-        for (int x = 0; x < ScreenWidth; ++x) converted[x] = static_cast<Pixel>(colours[in[x]]);
-        for (int x = 0; x < box.w; ++x) out[x] = converted[columns[x]];
+      Pixel* to = width == ScreenWidth ? scaled : converted;
+      for (int x = 0; x < ScreenWidth; ++x)
+        to[x] = static_cast<Pixel>(ByChannel ? ByChannels(in[x]) : colours[in[x]]);
+      if (width != ScreenWidth) {
+        for (int x = 0; x < width; ++x) scaled[x] = converted[columns[x]];
       }
-      shownRow = row;
+      scaledFrom = row;
     }
-    previous = out;
+    StreamRow(first + y * pitch, reinterpret_cast<const uint8_t*>(scaled), rowBytes);
   }
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed rows reach memory before the window system reads them
+#endif
 }
 
 static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
@@ -406,10 +448,15 @@ static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
     return;
   }
   MakeSourceColumns(box.w);
-  if (target->format->BytesPerPixel == 4) {
-    ScaleIntoWindow<uint32_t>(target, box);
+  const bool wide = target->format->BytesPerPixel == 4;
+  if (wide && channelsApart) {
+    ScaleIntoWindow<uint32_t, true>(target, box);
+  } else if (wide) {
+    ScaleIntoWindow<uint32_t, false>(target, box);
+  } else if (channelsApart) {
+    ScaleIntoWindow<uint16_t, true>(target, box);
   } else {
-    ScaleIntoWindow<uint16_t>(target, box);
+    ScaleIntoWindow<uint16_t, false>(target, box);
   }
 }
 
