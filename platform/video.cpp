@@ -51,6 +51,7 @@ static bool wholeWindowStale = true;
 static bool videoStarted = false;
 static bool hardwareRendererChecked = false;
 static bool hardwareRenderer = false;
+static bool rendererQuestionOpen = false;
 static bool displayChanged = false;
 static SDL_Rect letterbox{0, 0, ScreenWidth, ScreenHeight};
 static std::atomic<int32_t> screenOpen{0};
@@ -117,19 +118,37 @@ static bool AskedForInvisibleDriver() {
   return asked != nullptr && *asked != '\0' && IsInvisibleDriver(asked);
 }
 
-// Asked once, before this process starts SDL's video (see HardwareRendererAvailable).
-static void CheckHardwareRenderer() {
+// Asked once, before this process starts SDL's video; the answer is collected when the window
+// is made. Without a GPU device OpenGL can only be a software rasteriser, so nobody is asked.
+static void AskForHardwareRenderer() {
   if (hardwareRendererChecked) return;
   hardwareRendererChecked = true;
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || AskedForInvisibleDriver()) return;
-  hardwareRenderer = HardwareRendererAvailable();
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || AskedForInvisibleDriver() || !GpuDevicePresent()) return;
+  StartGlRendererQuestion();
+  rendererQuestionOpen = true;
+}
+
+static void AbandonHardwareRendererQuestion() {
+  rendererQuestionOpen = false;
+  AbandonGlRendererQuestion();
+}
+
+static void TakeHardwareRendererAnswer() {
+  if (!rendererQuestionOpen) return;
+  rendererQuestionOpen = false;
+  hardwareRenderer = !IsSoftwareRasteriser(CollectGlRenderer().c_str());
 }
 
 int InitVideo() {
-  CheckHardwareRenderer();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  KeepDbusFromLaunchingABus();
+  AskForHardwareRenderer();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    AbandonHardwareRendererQuestion();
+    return 0;
+  }
   if (ShowsNothingUnasked()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    AbandonHardwareRendererQuestion();
     return 0;
   }
   videoStarted = true;
@@ -242,6 +261,7 @@ static void CreateSurfacePresenter() {
 
 // Without a presenter the game still runs: it draws into the back buffer and nothing is shown.
 static void CreatePresenter() {
+  TakeHardwareRendererAnswer();
   if (hardwareRenderer && CreateGpuPresenter()) return;
   CreateSurfacePresenter();
 }
@@ -511,6 +531,7 @@ void PresentFrame() {
 }
 
 void CloseVideo() {
+  AbandonHardwareRendererQuestion();  // a question still open ends with the screen
   CloseSprites();
   DestroyPresenters();
   if (window) SDL_DestroyWindow(window);
