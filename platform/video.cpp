@@ -3,9 +3,6 @@
 #include "platform/video.h"
 
 #include <SDL.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +41,10 @@ static uint32_t redOf[32], greenOf[64], blueOf[32];
 static Uint32 windowColoursFormat = SDL_PIXELFORMAT_UNKNOWN;
 static std::vector<uint16_t> sourceColumns;
 static std::vector<uint32_t> scaledRow;  // one scaled row, 2 or 4 bytes a pixel
+// How many columns of the scaled picture show each back buffer column, and the most of them.
+constexpr int MaxRepeatWritten = 4;
+static uint8_t columnRepeats[ScreenWidth];
+static int widestRepeat = 0;
 // The bands beside the picture keep their black until the window surface is made anew or the
 // window system loses what it showed.
 static SDL_Surface* shownSurface = nullptr;
@@ -402,42 +403,50 @@ static uint32_t NearestStep(int source, int target) {
 static void MakeSourceColumns(int width) {
   if (static_cast<int>(sourceColumns.size()) == width) return;
   sourceColumns.resize(width);
-  scaledRow.resize(width);
+  scaledRow.resize(width + MaxRepeatWritten);
+  std::fill(std::begin(columnRepeats), std::end(columnRepeats), 0);
   const uint32_t step = NearestStep(ScreenWidth, width);
   uint32_t position = step / 2;
-  for (int x = 0; x < width; ++x, position += step)
+  for (int x = 0; x < width; ++x, position += step) {
     sourceColumns[x] = static_cast<uint16_t>(position >> 16);
+    ++columnRepeats[sourceColumns[x]];
+  }
+  widestRepeat = *std::max_element(std::begin(columnRepeats), std::end(columnRepeats));
 }
 
-// Writes a row that is not read again this frame past the caches, so that the window's memory
-// is not first read in for the writing.
-static void StreamRow(uint8_t* out, const uint8_t* in, size_t bytes) {
-#if defined(__SSE2__)
-  const size_t head = std::min(bytes, (16 - (reinterpret_cast<uintptr_t>(out) & 15)) & 15);
-  std::memcpy(out, in, head);
-  out += head;
-  in += head;
-  bytes -= head;
-  for (; bytes >= 16; bytes -= 16, out += 16, in += 16) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+template <typename Pixel, bool ByChannel>
+static Pixel WindowColour(uint16_t value) {
+  return static_cast<Pixel>(ByChannel ? ByChannels(value) : windowColours[value]);
+}
+
+// One back buffer row scaled across. Where no column repeats more than Widest times, each
+// pixel is converted and written Widest times, the next one starting where its repeats end;
+// otherwise (Widest 0) the row is converted and then gathered column by column.
+template <typename Pixel, bool ByChannel, int Widest>
+static void ScaleRow(const uint16_t* in, Pixel* scaled, int width) {
+  if constexpr (Widest > 0) {
+    Pixel* out = scaled;
+    for (int x = 0; x < ScreenWidth; ++x) {
+      const Pixel pixel = WindowColour<Pixel, ByChannel>(in[x]);
+      for (int k = 0; k < Widest; ++k) out[k] = pixel;
+      out += columnRepeats[x];
+    }
+  } else {
+    Pixel converted[ScreenWidth];
+    for (int x = 0; x < ScreenWidth; ++x) converted[x] = WindowColour<Pixel, ByChannel>(in[x]);
+    const uint16_t* columns = sourceColumns.data();
+    for (int x = 0; x < width; ++x) scaled[x] = converted[columns[x]];
   }
-#endif
-  std::memcpy(out, in, bytes);
 }
 
 // Each back buffer row that shows is converted once and scaled across into a row of the window's
 // format, which then goes into every window row that repeats it.
-template <typename Pixel, bool ByChannel>
+template <typename Pixel, bool ByChannel, int Widest>
 static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
-  const uint32_t* colours = windowColours.data();
-  const uint16_t* columns = sourceColumns.data();
-  const int width = box.w;
   const int pitch = target->pitch;
   auto* first = static_cast<uint8_t*>(target->pixels) + box.y * pitch +
                 box.x * static_cast<int>(sizeof(Pixel));
-  const size_t rowBytes = static_cast<size_t>(width) * sizeof(Pixel);
-  Pixel converted[ScreenWidth];
+  const size_t rowBytes = static_cast<size_t>(box.w) * sizeof(Pixel);
   Pixel* scaled = reinterpret_cast<Pixel*>(scaledRow.data());
   const uint32_t step = NearestStep(ScreenHeight, box.h);
   uint32_t position = step / 2;
@@ -445,20 +454,27 @@ static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
   for (int y = 0; y < box.h; ++y, position += step) {
     const int row = static_cast<int>(position >> 16);
     if (row != scaledFrom) {
-      const uint16_t* in = backBuffer + row * ScreenWidth;
-      Pixel* to = width == ScreenWidth ? scaled : converted;
-      for (int x = 0; x < ScreenWidth; ++x)
-        to[x] = static_cast<Pixel>(ByChannel ? ByChannels(in[x]) : colours[in[x]]);
-      if (width != ScreenWidth) {
-        for (int x = 0; x < width; ++x) scaled[x] = converted[columns[x]];
-      }
+      ScaleRow<Pixel, ByChannel, Widest>(backBuffer + row * ScreenWidth, scaled, box.w);
       scaledFrom = row;
     }
-    StreamRow(first + y * pitch, reinterpret_cast<const uint8_t*>(scaled), rowBytes);
+    std::memcpy(first + y * pitch, scaled, rowBytes);
   }
-#if defined(__SSE2__)
-  _mm_sfence();  // the streamed rows reach memory before the window system reads them
-#endif
+}
+
+template <typename Pixel, bool ByChannel>
+static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
+  switch (widestRepeat) {
+    case 1:
+      return ScaleIntoWindow<Pixel, ByChannel, 1>(target, box);
+    case 2:
+      return ScaleIntoWindow<Pixel, ByChannel, 2>(target, box);
+    case 3:
+      return ScaleIntoWindow<Pixel, ByChannel, 3>(target, box);
+    case MaxRepeatWritten:
+      return ScaleIntoWindow<Pixel, ByChannel, MaxRepeatWritten>(target, box);
+    default:
+      return ScaleIntoWindow<Pixel, ByChannel, 0>(target, box);
+  }
 }
 
 static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
