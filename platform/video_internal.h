@@ -36,13 +36,12 @@ bool IsSoftwareRasteriser(const char* glRenderer);
 bool IsInvisibleDriver(const char* driver);
 // Whether a GPU driver can be reached at all; without one OpenGL is a software rasteriser.
 bool GpuDevicePresent();
-// Whether OpenGL runs on a GPU here; asked in a child process, before SDL's video is started.
+// Whether OpenGL runs on a GPU here is asked in a child process, before SDL's video is started.
 // Start forks the child; Collect waits for its answer (the GL_RENDERER text, empty for no GL)
 // and ends it. Collect without a question under way answers empty at once. Abandon ends the
 // child without waiting for its answer.
 void StartGlRendererQuestion();
 std::string CollectGlRenderer();
 void AbandonGlRendererQuestion();
-bool HardwareRendererAvailable();
 // Marks the D-Bus session bus absent for this process where none runs, so none is launched.
 void KeepDbusFromLaunchingABus();

@@ -154,8 +154,3 @@ std::string CollectGlRenderer() {
   AbandonGlRendererQuestion();
   return renderer;
 }
-
-bool HardwareRendererAvailable() {
-  StartGlRendererQuestion();
-  return !IsSoftwareRasteriser(CollectGlRenderer().c_str());
-}
