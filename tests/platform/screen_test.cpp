@@ -1,9 +1,13 @@
 // Opening the screen headless, presenting, and the window events PresentFrame acts on.
 #include <SDL.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/canvas.h"
 #include "platform/video_internal.h"
@@ -124,6 +128,61 @@ TEST(PresenterChoiceTest, OnlyAGpuRendererOrAVisibleDriverCounts) {
   EXPECT_FALSE(IsInvisibleDriver("x11"));
   EXPECT_FALSE(IsInvisibleDriver("wayland"));
   EXPECT_FALSE(IsInvisibleDriver("KMSDRM"));
+}
+
+// A session bus found the way D-Bus finds one is left alone; where none runs, none is launched.
+TEST(SessionBusTest, OnlyAnAbsentBusIsMarkedAbsent) {
+  char folder[] = "/tmp/flurrix-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string bus = std::string(folder) + "/bus";
+  const char* savedAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string address = savedAddress ? savedAddress : "";
+  const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime = savedRuntime ? savedRuntime : "";
+  struct Case {
+    const char* address;  // null: unset
+    bool userBusSocket;
+    const char* expected;  // null: still unset
+  } cases[] = {
+      {nullptr, false, "disabled:"},
+      {nullptr, true, nullptr},
+      {"unix:path=/run/user/1000/bus", false, "unix:path=/run/user/1000/bus"},
+  };
+  for (const Case& c : cases) {
+    if (c.address) {
+      setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+    } else {
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    setenv("XDG_RUNTIME_DIR", folder, 1);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (c.userBusSocket) {
+      sockaddr_un where{};
+      where.sun_family = AF_UNIX;
+      std::strncpy(where.sun_path, bus.c_str(), sizeof where.sun_path - 1);
+      ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    }
+    KeepDbusFromLaunchingABus();
+    const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (c.expected) {
+      EXPECT_STREQ(now, c.expected);
+    } else {
+      EXPECT_EQ(now, nullptr) << now;
+    }
+    close(listener);
+    unlink(bus.c_str());
+  }
+  rmdir(folder);
+  if (savedAddress) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  if (savedRuntime) {
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 // What the window shows, read back from its surface (SDL's dummy driver keeps it in memory).
