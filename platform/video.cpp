@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/backends.h"
 #include "platform/video_internal.h"
@@ -26,12 +27,32 @@ static SDL_Window* window = nullptr;
 // The GPU path: a streaming texture drawn by an accelerated renderer with vsync.
 static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
-// The software path: the back buffer as a surface, and a copy in the window surface's format.
+// The software path: the back buffer as a surface, and a copy in the window surface's format
+// for the formats that the one-pass scaler below does not write.
 static SDL_Surface* backSurface = nullptr;
 static SDL_Surface* stagingSurface = nullptr;
+// The one-pass scaler: every RGB565 value in the window surface's format, and for each column of
+// the scaled picture the back buffer's column it shows.
+static std::vector<uint32_t> windowColours;
+// Where SDL's conversion works channel by channel (it does for the common formats), three small
+// tables give the same pixels and stay in the nearest cache.
+static bool channelsApart = false;
+static uint32_t redOf[32], greenOf[64], blueOf[32];
+static Uint32 windowColoursFormat = SDL_PIXELFORMAT_UNKNOWN;
+static std::vector<uint16_t> sourceColumns;
+static std::vector<uint32_t> scaledRow;  // one scaled row, 2 or 4 bytes a pixel
+// How many columns of the scaled picture show each back buffer column, and the most of them.
+constexpr int MaxRepeatWritten = 4;
+static uint8_t columnRepeats[ScreenWidth];
+static int widestRepeat = 0;
+// The bands beside the picture keep their black until the window surface is made anew or the
+// window system loses what it showed.
+static SDL_Surface* shownSurface = nullptr;
+static bool wholeWindowStale = true;
 static bool videoStarted = false;
 static bool hardwareRendererChecked = false;
 static bool hardwareRenderer = false;
+static bool rendererQuestionOpen = false;
 static bool displayChanged = false;
 static SDL_Rect letterbox{0, 0, ScreenWidth, ScreenHeight};
 static std::atomic<int32_t> screenOpen{0};
@@ -93,19 +114,37 @@ static bool AskedForInvisibleDriver() {
   return asked != nullptr && *asked != '\0' && IsInvisibleDriver(asked);
 }
 
-// Asked once, before this process starts SDL's video (see HardwareRendererAvailable).
-static void CheckHardwareRenderer() {
+// Asked once, before this process starts SDL's video; the answer is collected when the window
+// is made. Without a GPU device OpenGL can only be a software rasteriser, so nobody is asked.
+static void AskForHardwareRenderer() {
   if (hardwareRendererChecked) return;
   hardwareRendererChecked = true;
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || AskedForInvisibleDriver()) return;
-  hardwareRenderer = HardwareRendererAvailable();
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || AskedForInvisibleDriver() || !GpuDevicePresent()) return;
+  StartGlRendererQuestion();
+  rendererQuestionOpen = true;
+}
+
+static void AbandonHardwareRendererQuestion() {
+  rendererQuestionOpen = false;
+  AbandonGlRendererQuestion();
+}
+
+static void TakeHardwareRendererAnswer() {
+  if (!rendererQuestionOpen) return;
+  rendererQuestionOpen = false;
+  hardwareRenderer = !IsSoftwareRasteriser(CollectGlRenderer().c_str());
 }
 
 int InitVideo() {
-  CheckHardwareRenderer();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  KeepDbusFromLaunchingABus();
+  AskForHardwareRenderer();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    AbandonHardwareRendererQuestion();
+    return 0;
+  }
   if (ShowsNothingUnasked()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    AbandonHardwareRendererQuestion();
     return 0;
   }
   videoStarted = true;
@@ -139,9 +178,12 @@ int HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       displayChanged = true;
       return 1;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // Every present fits the picture to the window's size then; the bands need drawing anew.
+      wholeWindowStale = true;
+      return 0;
     default:
-      // A new window size needs nothing here: every present fits the picture to the size the
-      // window has then.
       return 0;
   }
 }
@@ -189,6 +231,8 @@ static void DestroyPresenters() {
   renderer = nullptr;
   stagingSurface = nullptr;
   backSurface = nullptr;
+  shownSurface = nullptr;
+  wholeWindowStale = true;
 }
 
 static bool CreateGpuPresenter() {
@@ -213,6 +257,7 @@ static void CreateSurfacePresenter() {
 
 // Without a presenter the game still runs: it draws into the back buffer and nothing is shown.
 static void CreatePresenter() {
+  TakeHardwareRendererAnswer();
   if (hardwareRenderer && CreateGpuPresenter()) return;
   CreateSurfacePresenter();
 }
@@ -286,17 +331,184 @@ static void ClearBars(SDL_Surface* target, const SDL_Rect& box) {
   SDL_FillRects(target, bars, 4, SDL_MapRGB(target->format, 0, 0, 0));
 }
 
-// SDL makes the window surface anew after the window's size changed.
+// SDL's own conversion and nearest-pixel scaling, for any format.
+static void BlitScaledBySdl(SDL_Surface* target, const SDL_Rect& box) {
+  SDL_Surface* source = BackBufferIn(target->format);
+  if (!source) return;
+  SDL_Rect clipped = box;  // the blit may clip the rectangle it is given
+  SDL_BlitScaled(source, nullptr, target, &clipped);
+}
+
+constexpr int Rgb565Values = 1 << 16;
+
+static uint32_t ByChannels(uint16_t value) {
+  return redOf[value >> 11] | greenOf[(value >> 5) & 63] | blueOf[value & 31];
+}
+
+static void SplitChannels() {
+  for (int c = 0; c < 32; ++c) redOf[c] = windowColours[c << 11];
+  for (int c = 0; c < 64; ++c) greenOf[c] = windowColours[c << 5];
+  for (int c = 0; c < 32; ++c) blueOf[c] = windowColours[c];
+  channelsApart = true;
+  for (int value = 0; value < Rgb565Values && channelsApart; ++value)
+    channelsApart = ByChannels(static_cast<uint16_t>(value)) == windowColours[value];
+}
+
+// Formats of 2 or 4 bytes without alpha are written by the one-pass scaler. Its table holds
+// SDL's own conversion of every RGB565 value, so the pixels are those SDL's blits give.
+static bool MakeWindowColours(const SDL_PixelFormat* format) {
+  if (format->format == windowColoursFormat) return true;
+  if ((format->BytesPerPixel != 2 && format->BytesPerPixel != 4) || format->Amask != 0 ||
+      SDL_ISPIXELFORMAT_INDEXED(format->format))
+    return false;
+  constexpr int Side = 256;
+  SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, Side, Side, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_Surface* converted =
+      SDL_CreateRGBSurfaceWithFormat(0, Side, Side, format->BitsPerPixel, format->format);
+  bool made = all && converted;
+  if (made) {
+    for (int value = 0; value < Rgb565Values; ++value) {
+      auto* row = static_cast<uint8_t*>(all->pixels) + (value / Side) * all->pitch;
+      reinterpret_cast<uint16_t*>(row)[value % Side] = static_cast<uint16_t>(value);
+    }
+    made = SDL_BlitSurface(all, nullptr, converted, nullptr) == 0;
+  }
+  if (made) {
+    windowColours.resize(Rgb565Values);
+    for (int value = 0; value < Rgb565Values; ++value) {
+      const auto* row =
+          static_cast<const uint8_t*>(converted->pixels) + (value / Side) * converted->pitch;
+      windowColours[value] = format->BytesPerPixel == 4
+                                 ? reinterpret_cast<const uint32_t*>(row)[value % Side]
+                                 : reinterpret_cast<const uint16_t*>(row)[value % Side];
+    }
+    windowColoursFormat = format->format;
+    SplitChannels();
+  }
+  SDL_FreeSurface(all);
+  SDL_FreeSurface(converted);
+  return made;
+}
+
+// SDL's nearest-pixel stepping: 16.16 fixed point, starting half a step in.
+static uint32_t NearestStep(int source, int target) {
+  return (static_cast<uint32_t>(source) << 16) / static_cast<uint32_t>(target);
+}
+
+static void MakeSourceColumns(int width) {
+  if (static_cast<int>(sourceColumns.size()) == width) return;
+  sourceColumns.resize(width);
+  scaledRow.resize(width + MaxRepeatWritten);
+  std::fill(std::begin(columnRepeats), std::end(columnRepeats), 0);
+  const uint32_t step = NearestStep(ScreenWidth, width);
+  uint32_t position = step / 2;
+  for (int x = 0; x < width; ++x, position += step) {
+    sourceColumns[x] = static_cast<uint16_t>(position >> 16);
+    ++columnRepeats[sourceColumns[x]];
+  }
+  widestRepeat = *std::max_element(std::begin(columnRepeats), std::end(columnRepeats));
+}
+
+template <typename Pixel, bool ByChannel>
+static Pixel WindowColour(uint16_t value) {
+  return static_cast<Pixel>(ByChannel ? ByChannels(value) : windowColours[value]);
+}
+
+// One back buffer row scaled across. Where no column repeats more than Widest times, each
+// pixel is converted and written Widest times, the next one starting where its repeats end;
+// otherwise (Widest 0) the row is converted and then gathered column by column.
+template <typename Pixel, bool ByChannel, int Widest>
+static void ScaleRow(const uint16_t* in, Pixel* scaled, int width) {
+  if constexpr (Widest > 0) {
+    Pixel* out = scaled;
+    for (int x = 0; x < ScreenWidth; ++x) {
+      const Pixel pixel = WindowColour<Pixel, ByChannel>(in[x]);
+      for (int k = 0; k < Widest; ++k) out[k] = pixel;
+      out += columnRepeats[x];
+    }
+  } else {
+    Pixel converted[ScreenWidth];
+    for (int x = 0; x < ScreenWidth; ++x) converted[x] = WindowColour<Pixel, ByChannel>(in[x]);
+    const uint16_t* columns = sourceColumns.data();
+    for (int x = 0; x < width; ++x) scaled[x] = converted[columns[x]];
+  }
+}
+
+// Each back buffer row that shows is converted once and scaled across into a row of the window's
+// format, which then goes into every window row that repeats it.
+template <typename Pixel, bool ByChannel, int Widest>
+static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
+  const int pitch = target->pitch;
+  auto* first = static_cast<uint8_t*>(target->pixels) + box.y * pitch +
+                box.x * static_cast<int>(sizeof(Pixel));
+  const size_t rowBytes = static_cast<size_t>(box.w) * sizeof(Pixel);
+  Pixel* scaled = reinterpret_cast<Pixel*>(scaledRow.data());
+  const uint32_t step = NearestStep(ScreenHeight, box.h);
+  uint32_t position = step / 2;
+  int scaledFrom = -1;
+  for (int y = 0; y < box.h; ++y, position += step) {
+    const int row = static_cast<int>(position >> 16);
+    if (row != scaledFrom) {
+      ScaleRow<Pixel, ByChannel, Widest>(backBuffer + row * ScreenWidth, scaled, box.w);
+      scaledFrom = row;
+    }
+    std::memcpy(first + y * pitch, scaled, rowBytes);
+  }
+}
+
+template <typename Pixel, bool ByChannel>
+static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
+  switch (widestRepeat) {
+    case 1:
+      return ScaleIntoWindow<Pixel, ByChannel, 1>(target, box);
+    case 2:
+      return ScaleIntoWindow<Pixel, ByChannel, 2>(target, box);
+    case 3:
+      return ScaleIntoWindow<Pixel, ByChannel, 3>(target, box);
+    case MaxRepeatWritten:
+      return ScaleIntoWindow<Pixel, ByChannel, MaxRepeatWritten>(target, box);
+    default:
+      return ScaleIntoWindow<Pixel, ByChannel, 0>(target, box);
+  }
+}
+
+static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
+  if (box.w <= 0 || box.h <= 0) return;
+  if (!MakeWindowColours(target->format)) {
+    BlitScaledBySdl(target, box);
+    return;
+  }
+  MakeSourceColumns(box.w);
+  const bool wide = target->format->BytesPerPixel == 4;
+  if (wide && channelsApart) {
+    ScaleIntoWindow<uint32_t, true>(target, box);
+  } else if (wide) {
+    ScaleIntoWindow<uint32_t, false>(target, box);
+  } else if (channelsApart) {
+    ScaleIntoWindow<uint16_t, true>(target, box);
+  } else {
+    ScaleIntoWindow<uint16_t, false>(target, box);
+  }
+}
+
+// SDL makes the window surface anew after the window's size changed. Only the picture changes
+// from one frame to the next, so only its rectangle goes to the window system.
 static void ShowThroughSurface() {
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target || !backSurface) return;
-  letterbox = FitLetterbox(target->w, target->h);
-  SDL_Surface* source = BackBufferIn(target->format);
-  if (!source) return;
-  ClearBars(target, letterbox);
-  SDL_Rect box = letterbox;  // the blit may clip the rectangle it is given
-  SDL_BlitScaled(source, nullptr, target, &box);
-  SDL_UpdateWindowSurface(window);
+  const SDL_Rect box = FitLetterbox(target->w, target->h);
+  const bool whole =
+      wholeWindowStale || target != shownSurface || !SDL_RectEquals(&box, &letterbox);
+  letterbox = box;
+  if (whole) ClearBars(target, box);
+  ScaleIntoWindow(target, box);
+  if (whole) {
+    SDL_UpdateWindowSurface(window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window, &box, 1);
+  }
+  shownSurface = target;
+  wholeWindowStale = false;
 }
 
 static void ShowBackBuffer() {
@@ -332,6 +544,7 @@ void PresentFrame() {
 }
 
 void CloseVideo() {
+  AbandonHardwareRendererQuestion();  // a question still open ends with the screen
   CloseSprites();
   DestroyPresenters();
   if (window) SDL_DestroyWindow(window);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The 800 x 600 RGB565 back buffer, row by row; it exists for the whole run.
@@ -45,8 +46,17 @@ SDL_Rect FitLetterbox(int outputWidth, int outputHeight);
 bool IsSoftwareRasteriser(const char* glRenderer);
 // SDL's video drivers that show nothing (and a missing name).
 bool IsInvisibleDriver(const char* driver);
-// Whether OpenGL runs on a GPU here; asked in a child process, before SDL's video is started.
-bool HardwareRendererAvailable();
+// Whether a GPU driver can be reached at all; without one OpenGL is a software rasteriser.
+bool GpuDevicePresent();
+// Whether OpenGL runs on a GPU here is asked in a child process, before SDL's video is started.
+// Start forks the child; Collect waits for its answer (the GL_RENDERER text, empty for no GL)
+// and ends it. Collect without a question under way answers empty at once. Abandon ends the
+// child without waiting for its answer.
+void StartGlRendererQuestion();
+std::string CollectGlRenderer();
+void AbandonGlRendererQuestion();
+// Marks the D-Bus session bus absent for this process where none runs, so none is launched.
+void KeepDbusFromLaunchingABus();
 
 // Characters rasterised by SDL_ttf since start; the glyph cache keeps it to one per font and
 // character.

@@ -1,12 +1,15 @@
 // Which way the screen is shown: through the GPU where OpenGL runs on one, through the window
 // surface where OpenGL is only a software rasteriser.
 #include <SDL.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,6 +23,15 @@ constexpr size_t MaxRendererName = 256;
 constexpr const char* softwareRasterisers[] = {"llvmpipe", "softpipe", "swrast",
                                                "Software Rasterizer"};
 constexpr const char* invisibleDrivers[] = {"offscreen", "dummy"};
+// Where a GPU driver can be reached: a DRM render node, or NVIDIA's own control device.
+constexpr const char* DriDevices = "/dev/dri";
+constexpr const char* RenderNodePrefix = "renderD";
+constexpr const char* NvidiaControlDevice = "/dev/nvidiactl";
+// The GL drivers' caches on disk (Mesa's shader cache under its old and new names, NVIDIA's),
+// which the question would otherwise fill in the player's home folder.
+constexpr const char* diskCacheSwitches[][2] = {{"MESA_SHADER_CACHE_DISABLE", "true"},
+                                                {"MESA_GLSL_CACHE_DISABLE", "true"},
+                                                {"__GL_SHADER_DISK_CACHE", "0"}};
 
 using GlGetString = const unsigned char* (*)(unsigned);
 }  // namespace
@@ -40,8 +52,38 @@ bool IsInvisibleDriver(const char* driver) {
   return false;
 }
 
+bool GpuDevicePresent() {
+  if (access(NvidiaControlDevice, F_OK) == 0) return true;
+  DIR* devices = opendir(DriDevices);
+  if (!devices) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(devices)) {
+    if (std::strncmp(entry->d_name, RenderNodePrefix, std::strlen(RenderNodePrefix)) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(devices);
+  return found;
+}
+
+// With no session bus running, D-Bus launches one when SDL asks for it (screensaver, input
+// methods): a daemon that outlives the game and a file in the home folder, and time at every
+// start. The bus is then marked as absent for this process, the way D-Bus itself finds one.
+void KeepDbusFromLaunchingABus() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0') {
+    const std::string userBus = std::string(runtime) + "/bus";
+    struct stat bus {};
+    if (stat(userBus.c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode)) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 // Runs in the probe process: the GL renderer's name on `out`, nothing when there is no GL.
 [[noreturn]] static void ReportGlRenderer(int out) {
+  for (const auto& variable : diskCacheSwitches) setenv(variable[0], variable[1], 1);
   std::string name;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && !IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -68,12 +110,20 @@ static std::string ReadProbeAnswer(int in) {
   return answer;
 }
 
+namespace {
+// The question under way: the probe process and the pipe it answers on.
+pid_t probe = -1;
+int probeAnswer = -1;
+}  // namespace
+
 // Making a GL context maps the whole rasteriser (libLLVM alone is tens of megabytes) and starts
 // its threads, which would stay with the game for its whole run. So a short-lived child process
-// asks, before this process has started any SDL video.
-bool HardwareRendererAvailable() {
+// asks, forked before this process has started any SDL video; the game's own start-up goes on
+// meanwhile.
+void StartGlRendererQuestion() {
+  if (probe > 0) return;
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return false;
+  if (pipe(pipeEnds) != 0) return;
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
@@ -82,12 +132,25 @@ bool HardwareRendererAvailable() {
   close(pipeEnds[1]);
   if (child < 0) {
     close(pipeEnds[0]);
-    return false;
+    return;
   }
-  const std::string renderer = ReadProbeAnswer(pipeEnds[0]);
-  close(pipeEnds[0]);
-  kill(child, SIGKILL);  // a probe stuck in the window system must not outlive the question
+  probe = child;
+  probeAnswer = pipeEnds[0];
+}
+
+void AbandonGlRendererQuestion() {
+  if (probe <= 0) return;
+  close(probeAnswer);
+  kill(probe, SIGKILL);  // a probe stuck in the window system must not outlive the question
   int status = 0;
-  waitpid(child, &status, 0);
-  return !IsSoftwareRasteriser(renderer.c_str());
+  waitpid(probe, &status, 0);
+  probe = -1;
+  probeAnswer = -1;
+}
+
+std::string CollectGlRenderer() {
+  if (probe <= 0) return {};
+  const std::string renderer = ReadProbeAnswer(probeAnswer);
+  AbandonGlRendererQuestion();
+  return renderer;
 }

@@ -77,11 +77,14 @@ press() {
   xdotool key --delay 120 "$1"
 }
 
+# VAR=value words for the program's environment alone (a script may set them).
+program_env=()
+
 # The program draws into the X server (not SDL's dummy video) and needs no sound card.
 start_program() {
   unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
-  "$program" 2>"$work/stderr" &
+  env "${program_env[@]}" "$program" 2>"$work/stderr" &
   pid=$!
 }
 

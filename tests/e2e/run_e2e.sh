@@ -10,6 +10,9 @@ log_name=e2e
 # shellcheck source=e2e_lib.sh
 source "$here/e2e_lib.sh"
 
+# The game writes no files: the whole run with empty home and cache folders leaves them empty.
+mkdir -p "$work/home" "$work/cache"
+program_env=(HOME="$work/home" XDG_CACHE_HOME="$work/cache")
 start_program
 open_first_level
 
@@ -38,4 +41,6 @@ expect_screen title title_again
 press Escape
 
 expect_clean_exit "on Esc"
-echo "e2e: title, story page, walking, title again and exit all seen"
+written=$(find "$work/home" "$work/cache" -mindepth 1 | head -n 5)
+[[ -z $written ]] || fail "the run wrote into its empty home or cache folder: $written"
+echo "e2e: title, story page, walking, title again and exit all seen; no file written"

@@ -1,9 +1,13 @@
 // Opening the screen headless, presenting, and the window events PresentFrame acts on.
 #include <SDL.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/canvas.h"
 #include "platform/video_internal.h"
@@ -126,6 +130,61 @@ TEST(PresenterChoiceTest, OnlyAGpuRendererOrAVisibleDriverCounts) {
   EXPECT_FALSE(IsInvisibleDriver("KMSDRM"));
 }
 
+// A session bus found the way D-Bus finds one is left alone; where none runs, none is launched.
+TEST(SessionBusTest, OnlyAnAbsentBusIsMarkedAbsent) {
+  char folder[] = "/tmp/flurrix-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string bus = std::string(folder) + "/bus";
+  const char* savedAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string address = savedAddress ? savedAddress : "";
+  const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime = savedRuntime ? savedRuntime : "";
+  struct Case {
+    const char* address;  // null: unset
+    bool userBusSocket;
+    const char* expected;  // null: still unset
+  } cases[] = {
+      {nullptr, false, "disabled:"},
+      {nullptr, true, nullptr},
+      {"unix:path=/run/user/1000/bus", false, "unix:path=/run/user/1000/bus"},
+  };
+  for (const Case& c : cases) {
+    if (c.address) {
+      setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+    } else {
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    setenv("XDG_RUNTIME_DIR", folder, 1);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (c.userBusSocket) {
+      sockaddr_un where{};
+      where.sun_family = AF_UNIX;
+      std::strncpy(where.sun_path, bus.c_str(), sizeof where.sun_path - 1);
+      ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    }
+    KeepDbusFromLaunchingABus();
+    const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (c.expected) {
+      EXPECT_STREQ(now, c.expected);
+    } else {
+      EXPECT_EQ(now, nullptr) << now;
+    }
+    close(listener);
+    unlink(bus.c_str());
+  }
+  rmdir(folder);
+  if (savedAddress) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  if (savedRuntime) {
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
 // What the window shows, read back from its surface (SDL's dummy driver keeps it in memory).
 class WindowPictureTest : public PresentTest {
  protected:
@@ -202,6 +261,63 @@ class WindowPictureTest : public PresentTest {
     EXPECT_PRED2(Near, Shown(0, 0), box.x > 0 || box.y > 0 ? 0u : Wide(Quadrant[0]));
   }
 };
+
+// What SDL's own conversion and nearest-pixel scaled blit make of the back buffer in a window
+// surface of this format and size, black around the letterbox.
+SDL_Surface* ScaledBySdl(const SDL_PixelFormat* format, int width, int height) {
+  SDL_Surface* back = SDL_CreateRGBSurfaceWithFormatFrom(
+      BackBufferPixels(), ScreenWidth, ScreenHeight, 16, ScreenWidth * 2, SDL_PIXELFORMAT_RGB565);
+  SDL_Surface* converted = SDL_CreateRGBSurfaceWithFormat(0, ScreenWidth, ScreenHeight,
+                                                          format->BitsPerPixel, format->format);
+  SDL_Surface* shown =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, format->BitsPerPixel, format->format);
+  SDL_BlitSurface(back, nullptr, converted, nullptr);
+  SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+  SDL_Rect box = FitLetterbox(width, height);
+  SDL_BlitScaled(converted, nullptr, shown, &box);
+  SDL_FreeSurface(back);
+  SDL_FreeSurface(converted);
+  return shown;
+}
+
+// The first row where two surfaces of one size and format differ, or -1.
+int FirstDifferentRow(const SDL_Surface* a, const SDL_Surface* b) {
+  const size_t rowBytes = static_cast<size_t>(a->w) * a->format->BytesPerPixel;
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                    static_cast<const uint8_t*>(b->pixels) + y * b->pitch, rowBytes) != 0)
+      return y;
+  }
+  return -1;
+}
+
+TEST_F(WindowPictureTest, TheWindowShowsExactlyThePixelsOfSdlsNearestScaling) {
+  // Every pixel its own colour, all 65536 values used: a wrong column, row or colour shows.
+  uint32_t seed = 12345;
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    BackBufferPixels()[i] = static_cast<uint16_t>(i < 65536 ? i : seed >> 16);
+  }
+  const struct {
+    int w, h;
+  } sizes[] = {{1024, 768}, {1280, 1024}, {1366, 768}, {801, 601},   {799, 599},  {640, 480},
+               {333, 999},  {1921, 1081}, {800, 600},  {1600, 1200}, {1280, 720}, {517, 389}};
+  for (const auto& size : sizes) {
+    SDL_SetWindowSize(ScreenWindow(), size.w, size.h);
+    PresentFrame();
+    PresentFrame();  // the second present writes only the picture's rectangle
+    SDL_Surface* window = SDL_GetWindowSurface(ScreenWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->w, size.w);
+    ASSERT_EQ(window->h, size.h);
+    SDL_Surface* expected = ScaledBySdl(window->format, size.w, size.h);
+    EXPECT_EQ(FirstDifferentRow(window, expected), -1) << size.w << " x " << size.h;
+    SDL_FreeSurface(expected);
+  }
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  SDL_SetWindowSize(ScreenWindow(), display.w, display.h);  // as the next test expects it
+}
 
 TEST_F(WindowPictureTest, TheWindowCoversTheDisplayAndShowsThePictureLetterboxed) {
   SDL_Rect display;
