@@ -32,10 +32,11 @@ void SetTileAbove(int32_t col, int32_t rowAbove, int32_t code) {
 
 // The column of the cell that the tile effects change: the very column the probes read, so an
 // effect never changes a cell beside the one that triggered it. GetTileAt adds a column for a
-// positive position only, which the fixed 32-pixel cells miss at a position of exactly 0.
+// positive position only and reads column 0 for every other, as far left as a tick may carry
+// the player between the clamp and the probes.
 int32_t EffectColumn() {
   const int32_t px = Get(playerX) - ProbeOffsetX;
-  return px > 0 ? px / CellSize + 1 : px / CellSize;
+  return px > 0 ? px / CellSize + 1 : 0;
 }
 
 void ProbeBelow() {
