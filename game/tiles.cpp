@@ -15,8 +15,6 @@ constexpr int32_t ProbeOffsetX = 16;  // the probes look at the column holding p
 constexpr int32_t AheadReach = 48;    // two columns' worth, for the cell beside the body
 constexpr int32_t WallStop = 21;      // how close to the wall's cell edge the player may come
 constexpr int32_t WallStep = 3;
-constexpr int32_t LaunchSpeed = -28;
-constexpr int32_t LaunchPush = 15;
 constexpr int32_t DeathHopSpeed = -26;
 constexpr int32_t PresentPoints = 10;
 constexpr int32_t FallOutY = 650;
@@ -134,7 +132,7 @@ void StopFacingRight() {
 }  // namespace
 
 void ProbeTiles() {
-  Set(ticksSinceProbe, 0);
+  ResetMotionBudget();
   ProbeBelow();
   ProbeBody();
   ProbeAhead();
