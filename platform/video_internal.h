@@ -35,3 +35,8 @@ bool IsSoftwareRasteriser(const char* glRenderer);
 bool IsInvisibleDriver(const char* driver);
 // Whether OpenGL runs on a GPU here; asked in a child process, before SDL's video is started.
 bool HardwareRendererAvailable();
+
+// Looks at the X screen's size at most once a second; true, with the whole screen in `bounds`,
+// when it changed since the last look. Single-monitor X11 only: SDL itself reports no
+// resolution change there. False everywhere else.
+bool ScreenResizedUnannounced(SDL_Window* window, SDL_Rect& bounds);
