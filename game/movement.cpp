@@ -43,8 +43,8 @@ void Add(SharedWord& word, int32_t amount) {
 // an interval always goes, so no speed can hold the player for good. Only this thread adds,
 // and the single read-modify-write never loses the frame's reset to 0.
 bool Spend(SharedWord& moved, int32_t pixels, int32_t reach) {
-  const int32_t before = Get(moved);
-  if (before > 0 && before + pixels > reach) return false;
+  const int32_t spent = Get(moved);
+  if (spent > 0 && spent + pixels > reach) return false;
   moved.fetch_add(pixels, std::memory_order_relaxed);
   return true;
 }
