@@ -82,6 +82,9 @@ bool StepFrameDivider();
 // --- Movement (movement.cpp) ---------------------------------------------------------------
 // The tick callback: controls, gravity, launch impulse, snow and ice, on the tick thread; always 1.
 int32_t GameTick();
+// Opens a new probe interval: the player may again move as far as the probes can see. Called
+// by the probe step, by level setup and by every title frame, where nothing probes at all.
+void ResetMotionBudget();
 
 // --- Tile probes and effects (tiles.cpp), in frame order -----------------------------------
 // Called by FrameLoop once per frame after DrawMap; each of these checks its own conditions.

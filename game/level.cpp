@@ -105,7 +105,7 @@ GameStep SetUpLevel() {
   bursts.clear();
   CountPresents();
   PutPlayerOnStartTile();
-  Set(ticksSinceProbe, 0);  // the start place is as good as a probe
+  ResetMotionBudget();  // the start place is as good as a probe
   FindExitPlace();
   AddStartBursts();
   StartTickThread(GameTick);

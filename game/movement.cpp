@@ -15,6 +15,17 @@ constexpr int32_t JumpSpeed = -12;
 constexpr int32_t MaxFallSpeed = 15;
 constexpr int32_t TicksPerIceStep = 5;
 
+// How far the player may move between two probe steps. Downwards less than one cell, so the
+// below probe meets every floor row on the way and no fall sinks into a floor or passes it;
+// two ticks at the greatest fall speed (30 pixels) stay within it. Upwards and sideways the
+// game's own two ticks at the greatest speed: a launch's first two ticks, and walking both ways
+// with a launch's push and the slide on ice. At 40 frames a second and more, where at most two
+// ticks fall between two probe steps, nothing is ever held back.
+constexpr int32_t DownReach = CellSize - 1;
+constexpr int32_t UpReach = -LaunchSpeed + -(LaunchSpeed + 1);
+constexpr int32_t SidewaysReach = 2 * (2 * WalkStep + LaunchPush + WalkSlide);
+static_assert(2 * MaxFallSpeed <= DownReach && DownReach < CellSize);
+
 constexpr int32_t SnowBottom = 600;
 constexpr int32_t SnowRestartY = -16;
 constexpr int32_t SnowRestartXMax = 800;
@@ -24,6 +35,26 @@ constexpr int32_t DriftLeftDraw = 10;
 
 void Add(SharedWord& word, int32_t amount) {
   Set(word, Get(word) + amount);
+}
+
+// Takes a move of `pixels` from a direction's budget of this probe interval; false, taking
+// nothing, when the move would go beyond `reach`: that move waits for the next probe step
+// together with everything it changes, while the rest of the tick goes on. The first move of
+// an interval always goes, so no speed can hold the player for good. Only this thread adds,
+// and the single read-modify-write never loses the frame's reset to 0.
+bool Spend(SharedWord& moved, int32_t pixels, int32_t reach) {
+  const int32_t spent = Get(moved);
+  if (spent > 0 && spent + pixels > reach) return false;
+  moved.fetch_add(pixels, std::memory_order_relaxed);
+  return true;
+}
+
+bool SpendSideways(int32_t dx) {
+  return Spend(movedSideways, dx < 0 ? -dx : dx, SidewaysReach);
+}
+
+bool SpendVertical(int32_t dy) {
+  return dy < 0 ? Spend(movedUp, -dy, UpReach) : Spend(movedDown, dy, DownReach);
 }
 
 int32_t StepTowardZero(int32_t value) {
@@ -69,8 +100,8 @@ void Jump() {
 void ReadControls() {
   const bool joystick = Get(joystickPresent) != 0;
   const int stickX = joystick ? JoystickDirX() : 0;
-  if (IsKeyDown(KeyRight) || stickX == 1) WalkRight();
-  if (IsKeyDown(KeyLeft) || stickX == -1) WalkLeft();
+  if ((IsKeyDown(KeyRight) || stickX == 1) && SpendSideways(WalkStep)) WalkRight();
+  if ((IsKeyDown(KeyLeft) || stickX == -1) && SpendSideways(-WalkStep)) WalkLeft();
   const bool jumpHeld =
       IsKeyDown(KeyUp) ||
       (joystick && (IsKeyDown(KeySpace) || IsJoystickButtonDown(JoystickMainButton)));
@@ -86,19 +117,21 @@ void EndJumpAtApex() {
 }
 
 void ApplyGravity() {
-  Add(playerY, Get(fallSpeed));
+  const int32_t move = Get(fallSpeed);
+  if (!SpendVertical(move)) return;
+  Add(playerY, move);
   const int32_t speed = Get(fallSpeed) + 1;
   Set(fallSpeed, speed >= MaxFallSpeed ? MaxFallSpeed : speed);
 }
 
 void ApplyLaunchImpulse() {
   const int32_t rightward = Get(pushSpeed);
-  if (rightward > 0) {
+  if (rightward > 0 && SpendSideways(rightward)) {
     Add(playerX, rightward);
     if (OnDividerFrame()) Set(pushSpeed, rightward - 1);
   }
   const int32_t leftward = Get(pushSpeed);
-  if (leftward < 0) {
+  if (leftward < 0 && SpendSideways(leftward)) {
     Add(playerX, leftward);
     if (OnDividerFrame()) Set(pushSpeed, leftward + 1);
   }
@@ -125,31 +158,28 @@ void MoveSnow() {
 // Off ice the slide is neither applied nor slowed, so it waits for the next icy tile.
 void SlideOnIce() {
   if (!tiles::IceTiles.Holds(Get(tileBelow))) return;
-  iceDivider = (iceDivider + 1) % TicksPerIceStep;
-  if (iceDivider == 0) Set(slideSpeed, StepTowardZero(Get(slideSpeed)));
-  Add(playerX, Get(slideSpeed));
-}
-
-// When frames come late, the player waits for the next probe step instead of moving on
-// through floors and walls that nothing has looked at. Only this thread counts up, and the
-// frame's reset to 0 is never lost, since the count is a single read-modify-write.
-bool TakeMovingTick() {
-  if (Get(ticksSinceProbe) >= MovingTicksPerProbe) return false;
-  ticksSinceProbe.fetch_add(1, std::memory_order_relaxed);
-  return true;
+  const int32_t divider = (iceDivider + 1) % TicksPerIceStep;
+  const int32_t slide = divider == 0 ? StepTowardZero(Get(slideSpeed)) : Get(slideSpeed);
+  if (!SpendSideways(slide)) return;
+  iceDivider = divider;
+  if (divider == 0) Set(slideSpeed, slide);
+  Add(playerX, slide);
 }
 
 }  // namespace
 
+void ResetMotionBudget() {
+  Set(movedDown, 0);
+  Set(movedUp, 0);
+  Set(movedSideways, 0);
+}
+
 int32_t GameTick() {
-  const bool moving = TakeMovingTick();
-  if (moving) {
-    if (Get(storyDone) == 1) ReadControls();
-    EndJumpAtApex();
-    ApplyGravity();
-    ApplyLaunchImpulse();
-  }
+  if (Get(storyDone) == 1) ReadControls();
+  EndJumpAtApex();
+  ApplyGravity();
+  ApplyLaunchImpulse();
   MoveSnow();
-  if (moving) SlideOnIce();
+  SlideOnIce();
   return 1;
 }

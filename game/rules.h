@@ -53,3 +53,7 @@ constexpr int32_t WalkRightFrameX = 0;
 constexpr int32_t JumpRightFrameX = 90;
 constexpr int32_t JumpLeftFrameX = 120;
 constexpr int32_t WalkLeftFrameX = 150;
+
+// A launch dish's throw, in pixels per tick: the fastest the player ever rises and is pushed.
+constexpr int32_t LaunchSpeed = -28;
+constexpr int32_t LaunchPush = 15;

@@ -39,7 +39,7 @@ SharedWord playerFrameX{0};
 int32_t iceDivider = 0;
 
 SharedWord tileBelow{0};
-SharedWord ticksSinceProbe{0};
+SharedWord movedDown{0}, movedUp{0}, movedSideways{0};
 int32_t tileBody = 0, tileAhead = 0;
 int32_t prevX = 0, prevY = 0;
 
@@ -81,7 +81,7 @@ void ResetGameState() {
   presentsLeft = startCol = startRow = exitCol = exitRow = exitOpen = 0;
   for (SharedWord* word :
        {&playerX, &playerY, &fallSpeed, &pushSpeed, &slideSpeed, &jumping, &jumpReady, &facingRight,
-        &walkFrame, &playerFrameX, &tileBelow, &ticksSinceProbe})
+        &walkFrame, &playerFrameX, &tileBelow, &movedDown, &movedUp, &movedSideways})
     Set(*word, 0);
   iceDivider = 0;
   tileBody = tileAhead = prevX = prevY = 0;

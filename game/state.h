@@ -67,12 +67,10 @@ extern int32_t iceDivider;       // GameTick's own: ticks on ice, 0..4
 
 // --- Tile probes ---------------------------------------------------------------------------
 extern SharedWord tileBelow;  // read by GameTick for ice
-// Ticks that moved the player since the last probe step; the probe step and level setup set it
-// to 0, GameTick counts it and leaves the player alone beyond MovingTicksPerProbe.
-extern SharedWord ticksSinceProbe;
-// Two ticks at the greatest fall speed (30 pixels) stay inside one 32-pixel cell, so a late
-// frame never lets the player pass a floor or a wall the probes have not seen.
-constexpr int32_t MovingTicksPerProbe = 2;
+// Pixels GameTick has moved the player down, up and sideways since the last probe step. The
+// probe step, level setup and every title frame set them to 0; GameTick adds to them and holds
+// back a move that would carry the player farther than the probes can see (ResetMotionBudget).
+extern SharedWord movedDown, movedUp, movedSideways;
 extern int32_t tileBody, tileAhead;
 extern int32_t prevX, prevY;  // position kept by the push-back step
 

@@ -15,8 +15,6 @@ constexpr int32_t ProbeOffsetX = 16;  // the probes look at the column holding p
 constexpr int32_t AheadReach = 48;    // two columns' worth, for the cell beside the body
 constexpr int32_t WallStop = 21;      // how close to the wall's cell edge the player may come
 constexpr int32_t WallStep = 3;
-constexpr int32_t LaunchSpeed = -28;
-constexpr int32_t LaunchPush = 15;
 constexpr int32_t DeathHopSpeed = -26;
 constexpr int32_t PresentPoints = 10;
 constexpr int32_t FallOutY = 650;
@@ -32,10 +30,11 @@ void SetTileAbove(int32_t col, int32_t rowAbove, int32_t code) {
 
 // The column of the cell that the tile effects change: the very column the probes read, so an
 // effect never changes a cell beside the one that triggered it. GetTileAt adds a column for a
-// positive position only, which the fixed 32-pixel cells miss at a position of exactly 0.
+// positive position only and reads column 0 for every other, as far left as a tick may carry
+// the player between the clamp and the probes.
 int32_t EffectColumn() {
   const int32_t px = Get(playerX) - ProbeOffsetX;
-  return px > 0 ? px / CellSize + 1 : px / CellSize;
+  return px > 0 ? px / CellSize + 1 : 0;
 }
 
 void ProbeBelow() {
@@ -133,7 +132,7 @@ void StopFacingRight() {
 }  // namespace
 
 void ProbeTiles() {
-  Set(ticksSinceProbe, 0);
+  ResetMotionBudget();
   ProbeBelow();
   ProbeBody();
   ProbeAhead();

@@ -80,6 +80,9 @@ GameStep TitleScreenFrame() {
   PollKeyboard();
   if (KeyReleasedOnce(KeyEscape)) return GameStep::Exit;
   DrawTitleAndItems();
+  // After the tenth level the tick thread runs on under the title screen, where nothing probes
+  // the hidden player: each title frame lets it walk on and step the figures' walkFrame.
+  ResetMotionBudget();
   StepWalk();
   if (HandleMenuInput()) return GameStep::Exit;  // the confirm sound is cut off by the exit
   DrawFigures();

@@ -190,9 +190,11 @@ static bool OnMainThread() {
   return std::this_thread::get_id() == mainThreadId.load(std::memory_order_relaxed);
 }
 
-// Called by SDL for every event as it is queued, on the thread that pumps events.
+// Called by SDL for every event as it is queued, on the thread that pumps events. Only a fresh
+// press is noted: a key held down repeats its key-down, and a repeat that comes with the key's
+// release in one batch would keep the released key down for one more poll.
 static int NoteKeyPress(void*, SDL_Event* event) {
-  if (event->type != SDL_KEYDOWN) return 0;
+  if (event->type != SDL_KEYDOWN || event->key.repeat != 0) return 0;
   const int code = event->key.keysym.scancode;
   if (code >= 0 && code < SDL_NUM_SCANCODES)
     pressedSincePoll[code].store(1, std::memory_order_relaxed);

@@ -212,14 +212,17 @@ static void ReadRefreshPeriod() {
 
 // The window is sized by us, not by a full-screen request: without a window manager such a
 // request is never carried out, and the window would keep whatever size it was made with.
-static void CoverDisplay() {
-  const SDL_Rect bounds = DisplayBounds(WindowDisplay());
+static void CoverBounds(const SDL_Rect& bounds) {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(window, &x, &y);
   SDL_GetWindowSize(window, &w, &h);
   if (x != bounds.x || y != bounds.y) SDL_SetWindowPosition(window, bounds.x, bounds.y);
   if (w != bounds.w || h != bounds.h) SDL_SetWindowSize(window, bounds.w, bounds.h);
   ReadRefreshPeriod();
+}
+
+static void CoverDisplay() {
+  CoverBounds(DisplayBounds(WindowDisplay()));
 }
 
 static void DestroyPresenters() {
@@ -291,6 +294,8 @@ static void HandlePendingEvents() {
     displayChanged = false;
     CoverDisplay();
   }
+  SDL_Rect resized;
+  if (ScreenResizedUnannounced(window, resized)) CoverBounds(resized);
 }
 
 static void ShowThroughGpu() {

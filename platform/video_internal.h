@@ -70,3 +70,8 @@ struct GlyphPicture {
   std::vector<uint8_t> mask;
 };
 bool FontGlyphOf(int font, uint8_t byte, GlyphPicture& picture);
+
+// Looks at the X screen's size at most once a second; true, with the whole screen in `bounds`,
+// when it changed since the last look. Single-monitor X11 only: SDL itself reports no
+// resolution change there. False everywhere else.
+bool ScreenResizedUnannounced(SDL_Window* window, SDL_Rect& bounds);

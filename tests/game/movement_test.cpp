@@ -22,7 +22,7 @@ class MovementTest : public GameTest {
 
   // One tick as if a frame's probe step had run just before it, so the player may move.
   static void Tick() {
-    Set(ticksSinceProbe, 0);
+    ResetMotionBudget();
     ASSERT_TRUE(RunManualTick());
   }
 
@@ -54,13 +54,13 @@ class MovementTest : public GameTest {
 };
 
 // The tick thread ends on a callback that refuses; the game's tick never does, whether the story
-// is still on screen, the player moves or a tick finds no frame's probe before it.
+// is still on screen, the player moves or a tick comes long after the last frame's probe.
 TEST_F(MovementTest, TickKeepsTheTickerRunning) {
   for (int story : {1, 0}) {
     SCOPED_TRACE(story);
     Set(storyDone, story);
     for (int tick = 0; tick < 6; ++tick) {
-      if (tick < 3) Set(ticksSinceProbe, 0);
+      if (tick < 3) ResetMotionBudget();
       ASSERT_TRUE(RunManualTick());
       EXPECT_EQ(GetTickState(), TickRunning);
       EXPECT_EQ(tickCallback.load(), &GameTick);
@@ -438,43 +438,63 @@ TEST_F(MovementTest, SnowflakesDrawTwiceForTheirTwoDrifts) {
   EXPECT_GT(bothWays, 0);  // the case a single shared draw could never give
 }
 
-// A late frame: after two ticks since the probe step the player waits for the next one, in
-// every part of his motion, while the snow falls on.
-TEST_F(MovementTest, BeyondTwoTicksSinceTheProbesThePlayerWaitsWhileSnowFalls) {
-  Set(snowEnabled, 1);
-  Set(snowflakes[0].y, 100);
-  Set(snowflakes[0].frame, 2);
-  StandReady();
-  Set(frameDivider, 0);
-  Set(fallSpeed, 4);
-  Set(pushSpeed, 6);
-  Set(slideSpeed, 5);
-  Set(tileBelow, 167);
-  Hold(KeyLeft);
-  Set(ticksSinceProbe, 0);
-  for (int i = 0; i < MovingTicksPerProbe; ++i) ASSERT_TRUE(RunManualTick());
-  EXPECT_EQ(Get(playerY), 300 + 4 + 5);
-  EXPECT_EQ(Get(ticksSinceProbe), MovingTicksPerProbe);
+// Late frames: a move that would carry the player farther since the last probe step than the
+// probes can see (31 pixels down, 55 up, 52 sideways) waits for the next probe step, with the
+// speed or counter that goes with it; every other move of the tick, and the snow, goes on.
+TEST_F(MovementTest, AMoveBeyondWhatTheProbesCanSeeWaitsForTheNextProbeStep) {
+  struct Case {
+    const char* what;
+    int32_t fallSpeed, pushSpeed, slideSpeed;
+    bool onIce, right, left;
+    int ticks;
+    int32_t dx, dy;  // moved over the ticks
+    int32_t fallSpeedAfter, pushSpeedAfter, iceDividerAfter;
+    int32_t dxNext, dyNext;  // the first tick after the next probe step
+  };
+  const Case cases[] = {
+      // 10 + 11 down; 12 would make 33.
+      {"fast fall", 10, 0, 0, false, true, false, 4, 12, 21, 12, 0, 0, 3, 12},
+      // A launch's first two ticks go in full; the third waits.
+      {"launch", -28, 0, 0, false, false, false, 3, 0, -55, -26, 0, 0, 0, -26},
+      // Walking and the push, 18 a tick: the push waits from the third tick, walking goes on.
+      {"push", 0, 15, 0, false, true, false, 4, 42, 6, 4, 15, 0, 18, 4},
+      // Walking on ice, 8 a tick: the slide waits from the seventh tick, walking from the eighth.
+      {"ice", 0, 0, 5, true, true, false, 8, 50, 28, 8, 0, 1, 8, 8},
+      // The fastest sideways tick, both keys with push and slide, 26 pixels of travel: twice.
+      {"both keys", 0, 15, -5, true, true, true, 3, 20, 3, 3, 15, 2, 10, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestResetInput();
+    Set(snowEnabled, 1);
+    Set(snowflakes[0].y, 100);
+    Set(snowflakes[0].frame, 2);
+    Set(jumping, c.fallSpeed < 0 ? 1 : 0);
+    Set(jumpReady, 0);
+    Set(fallSpeed, c.fallSpeed);
+    Set(pushSpeed, c.pushSpeed);
+    Set(slideSpeed, c.slideSpeed);
+    Set(tileBelow, c.onIce ? 167 : 0);
+    iceDivider = 0;
+    Set(playerX, 300);
+    Set(playerY, 300);
+    Hold(KeyRight, c.right);
+    Hold(KeyLeft, c.left);
 
-  const std::vector<int32_t> held = {Get(playerX),      Get(playerY),     Get(fallSpeed),
-                                     Get(pushSpeed),    Get(slideSpeed),  Get(jumping),
-                                     Get(jumpReady),    Get(facingRight), Get(walkFrame),
-                                     Get(playerFrameX), iceDivider};
-  Hold(KeyUp);
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(RunManualTick());
-  const std::vector<int32_t> after = {Get(playerX),      Get(playerY),     Get(fallSpeed),
-                                      Get(pushSpeed),    Get(slideSpeed),  Get(jumping),
-                                      Get(jumpReady),    Get(facingRight), Get(walkFrame),
-                                      Get(playerFrameX), iceDivider};
-  EXPECT_EQ(after, held);
-  EXPECT_EQ(Get(snowflakes[0].y), 100 + 2 * 22);
-  EXPECT_EQ(Get(ticksSinceProbe), MovingTicksPerProbe);
+    ResetMotionBudget();
+    for (int i = 0; i < c.ticks; ++i) ASSERT_TRUE(RunManualTick());
+    EXPECT_EQ(Get(playerX) - 300, c.dx);
+    EXPECT_EQ(Get(playerY) - 300, c.dy);
+    EXPECT_EQ(Get(fallSpeed), c.fallSpeedAfter);
+    EXPECT_EQ(Get(pushSpeed), c.pushSpeedAfter);
+    EXPECT_EQ(iceDivider, c.iceDividerAfter);
+    EXPECT_EQ(Get(snowflakes[0].y), 100 + 2 * c.ticks);
 
-  Set(ticksSinceProbe, 0);  // the next probe step
-  ASSERT_TRUE(RunManualTick());
-  EXPECT_EQ(Get(jumping), 1);  // the held Up jumps at once
-  EXPECT_EQ(Get(fallSpeed), -11);
-  EXPECT_EQ(Get(ticksSinceProbe), 1);
+    const int32_t x = Get(playerX), y = Get(playerY);
+    Tick();
+    EXPECT_EQ(Get(playerX) - x, c.dxNext);
+    EXPECT_EQ(Get(playerY) - y, c.dyNext);
+  }
 }
 
 TEST_F(MovementTest, SnowStandsStillWhenSwitchedOff) {

@@ -224,6 +224,50 @@ TEST_F(TilesTest, EffectsChangeTheCellTheProbeReadAtTheColumnBoundary) {
   EXPECT_EQ(bursts[0].x, 0);
 }
 
+// A tick may carry the player left of the screen between the clamp and the probes; wherever
+// he stands, the present taken and the bridge stepped on are those of the column the probes
+// read, so a present is never counted twice and a bridge under him always crumbles.
+TEST_F(TilesTest, EffectsChangeTheColumnTheProbesReadAtEveryPosition) {
+  struct Case {
+    int32_t playerX;
+    int column;
+  };
+  const Case cases[] = {{-40, 0}, {-17, 0}, {-16, 0}, {-15, 0}, {0, 0},
+                        {16, 0},  {17, 1},  {47, 1},  {48, 2}};
+  const uint8_t presents[] = {225, 226, 227};
+  const uint8_t bridges[] = {105, 107, 109};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.playerX);
+    LoadCells(5, 5,
+              {{0, 2, presents[0]},
+               {1, 2, presents[1]},
+               {2, 2, presents[2]},
+               {0, 3, bridges[0]},
+               {1, 3, bridges[1]},
+               {2, 3, bridges[2]}});
+    presentsLeft = 3;
+    bursts.clear();
+    animPhase = 0;
+    PutPlayer(c.playerX, 64);
+    ProbeAfresh();
+    ASSERT_EQ(tileBody, presents[c.column]);
+    ASSERT_EQ(Get(tileBelow), bridges[c.column]);
+    CrumbleTiles();
+    EXPECT_FALSE(CollectPresentsAndExit());
+    for (int col = 0; col < 3; ++col) {
+      EXPECT_EQ(MapCell(col, 2), col == c.column ? 0 : presents[col]) << "column " << col;
+      EXPECT_EQ(MapCell(col, 3), bridges[col] + (col == c.column ? 1 : 0)) << "column " << col;
+    }
+    EXPECT_EQ(presentsLeft, 2);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0].x, c.column * 32);
+
+    // The next frame's probes find the cell empty: the present counts once.
+    ProbeAfresh();
+    EXPECT_EQ(tileBody, 0);
+  }
+}
+
 TEST_F(TilesTest, TurningDishesLaunchTheWayTheyPointAndTurn) {
   struct Step {
     int32_t push;

@@ -158,6 +158,30 @@ TEST_F(TitleTest, TheFiguresStepEveryThirdFrame) {
   EXPECT_EQ(steps, (std::vector<int32_t>{0, 0, 1, 1, 1, 2, 2, 2, 0}));
 }
 
+// After the tenth level the tick thread runs on under the title screen, where nothing probes
+// the hidden player: with the controls on (the tenth level reached by a level skip), held
+// Right steps walkFrame, which the figures show, on every tick of a frame whose divider is 0.
+TEST_F(TitleTest, AfterTheTenthLevelTheTicksGoOnSteppingTheFigures) {
+  StartTickThread(GameTick);
+  Set(storyDone, 1);
+  level = 10;
+  ASSERT_EQ(SetUpLevel(), GameStep::TitleEntry);
+  ASSERT_EQ(EnterTitleScreen(), GameStep::TitleFrame);
+  Hold(KeyRight);
+  Set(frameDivider, 2);
+  int tickSteps = 0;
+  constexpr int Frames = 30;  // 10 of them with the divider at 0
+  for (int frame = 0; frame < Frames; ++frame) {
+    ASSERT_EQ(FrameHolding({KeyRight}), GameStep::TitleFrame);
+    for (int tick = 0; tick < 2; ++tick) {  // 80 ticks a second against 40 frames
+      const int32_t before = Get(walkFrame);
+      ASSERT_TRUE(RunManualTick());
+      tickSteps += Get(walkFrame) != before;
+    }
+  }
+  EXPECT_EQ(tickSteps, 2 * Frames / 3);
+}
+
 TEST_F(TitleTest, SongsAreLoadedAtEveryEntryAndEveryGameStartAndStoppedOnTheWay) {
   for (int i = 0; i < 10; ++i) WriteLevel(i, FlatRows(), FlatLegend);
   Lockstep run(60, GameStep::TitleFrame);

@@ -35,6 +35,14 @@ struct Lockstep {
     return next;
   }
 
+  // A display stall: `ticks` ticks in a row with no frame between them.
+  void Stall(int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      if (beforeTick) beforeTick(ticksRun);
+      if (RunManualTick()) ++ticksRun;
+    }
+  }
+
   // Runs steps until `frames` more frames of play have run or the step becomes `stopAt`.
   GameStep RunFrames(int frames, GameStep stopAt = GameStep::Exit) {
     const int target = framesRun + frames;

@@ -67,6 +67,49 @@ TEST(RealKeyboardTest, ATapBetweenTwoPollsReadsAsDownForOnePollAndThenAsReleased
   CloseKeyboardDevice();
 }
 
+// A key held down: SDL queues its press and then repeated key-downs until it is let go.
+void QueueKeyDown(SDL_Scancode code, bool repeat) {
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.state = SDL_PRESSED;
+  down.key.repeat = repeat ? 1 : 0;
+  down.key.keysym.scancode = code;
+  ASSERT_EQ(SDL_PushEvent(&down), 1);
+}
+
+void QueueKeyUp(SDL_Scancode code) {
+  SDL_Event up{};
+  up.type = SDL_KEYUP;
+  up.key.state = SDL_RELEASED;
+  up.key.keysym.scancode = code;
+  ASSERT_EQ(SDL_PushEvent(&up), 1);
+}
+
+// A repeat and the release in one batch: the key reads as let go at that very poll, and its
+// release is reported there, not one poll later.
+TEST(RealKeyboardTest, AReleaseQueuedAfterAnAutoRepeatIsSeenAtThatPoll) {
+  ASSERT_EQ(OpenKeyboardDevice(), 1);
+  PollKeyboard();
+  QueueKeyDown(SDL_SCANCODE_ESCAPE, false);
+  QueueKeyDown(SDL_SCANCODE_RIGHT, false);
+  PollKeyboard();
+  EXPECT_TRUE(IsKeyDown(KeyRight));
+  EXPECT_FALSE(KeyReleasedOnce(KeyEscape));
+
+  // The window system has already let the keys go when the batch is pumped.
+  QueueKeyDown(SDL_SCANCODE_ESCAPE, true);
+  QueueKeyUp(SDL_SCANCODE_ESCAPE);
+  QueueKeyDown(SDL_SCANCODE_RIGHT, true);
+  QueueKeyUp(SDL_SCANCODE_RIGHT);
+  PollKeyboard();
+  EXPECT_FALSE(IsKeyDown(KeyRight));
+  EXPECT_FALSE(IsKeyDown(KeyEscape));
+  EXPECT_TRUE(KeyReleasedOnce(KeyEscape));
+  PollKeyboard();
+  EXPECT_FALSE(KeyReleasedOnce(KeyEscape));
+  CloseKeyboardDevice();
+}
+
 // The answer follows SDL's own count of joysticks (none on a CI machine), and stays the same when
 // the device is opened again after a close; a closed device reads as centred with no button.
 TEST(RealKeyboardTest, JoystickOpensExactlyWhenSdlSeesOneAndClosesTwice) {
