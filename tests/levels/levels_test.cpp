@@ -84,6 +84,10 @@ TEST_P(LevelFileTest, ReadsBackAsAPlayableScreen) {
   const std::string exitPlace = FindTile(ExitPlaceTile);
   const int exitCol = TileRefColumn(exitPlace), exitRow = TileRefRow(exitPlace);
   EXPECT_GT(exitRow, HudRow);
+  // The 64 x 64 exit swirl is centred on the exit place's cell: it shows whole only away from
+  // the screen's left and right edge columns.
+  EXPECT_GT(exitCol, 0) << "the exit swirl is cut off at the left edge";
+  EXPECT_LT(exitCol, MapColumns - 1) << "the exit swirl is cut off at the right edge";
   ASSERT_LT(exitRow + 1, MapRows);
   EXPECT_TRUE(Standable(MapCell(exitCol, exitRow + 1)))
       << "under the exit place: " << MapCell(exitCol, exitRow + 1);
