@@ -46,17 +46,34 @@ inline void HoldKeys(int keys) {
 
 // Every word the frame's tile steps and GameTick read or write, and the grid.
 struct PlayState {
-  int32_t x, y, fall, push, slide, jumping, ready, facing, walkFrame, frameX, ice, below,
-      sinceProbe, body, ahead, prevX, prevY, divider, anim;
+  int32_t x, y, fall, push, slide, jumping, ready, facing, walkFrame, frameX, ice, below, movedDown,
+      movedUp, movedSideways, body, ahead, prevX, prevY, divider, anim;
   std::vector<int16_t> grid;
 };
 
 inline PlayState Save() {
-  return PlayState{
-      Get(playerX), Get(playerY),   Get(fallSpeed),       Get(pushSpeed), Get(slideSpeed),
-      Get(jumping), Get(jumpReady), Get(facingRight),     Get(walkFrame), Get(playerFrameX),
-      iceDivider,   Get(tileBelow), Get(ticksSinceProbe), tileBody,       tileAhead,
-      prevX,        prevY,          Get(frameDivider),    animPhase,      tileMap.tileGrid};
+  return PlayState{Get(playerX),
+                   Get(playerY),
+                   Get(fallSpeed),
+                   Get(pushSpeed),
+                   Get(slideSpeed),
+                   Get(jumping),
+                   Get(jumpReady),
+                   Get(facingRight),
+                   Get(walkFrame),
+                   Get(playerFrameX),
+                   iceDivider,
+                   Get(tileBelow),
+                   Get(::movedDown),
+                   Get(::movedUp),
+                   Get(::movedSideways),
+                   tileBody,
+                   tileAhead,
+                   prevX,
+                   prevY,
+                   Get(frameDivider),
+                   animPhase,
+                   tileMap.tileGrid};
 }
 
 inline void Restore(const PlayState& s) {
@@ -72,7 +89,9 @@ inline void Restore(const PlayState& s) {
   Set(playerFrameX, s.frameX);
   iceDivider = s.ice;
   Set(tileBelow, s.below);
-  Set(ticksSinceProbe, s.sinceProbe);
+  Set(::movedDown, s.movedDown);
+  Set(::movedUp, s.movedUp);
+  Set(::movedSideways, s.movedSideways);
   tileBody = s.body;
   tileAhead = s.ahead;
   prevX = s.prevX;
