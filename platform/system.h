@@ -34,6 +34,10 @@ constexpr int MessageBoxInformation = 0x40;
 // Shows a modal box; title and text are Windows-1252 with CR line breaks. The same text goes
 // to standard error.
 void ShowMessageBox(std::string_view title, std::string_view text, int flags);
+// From the call on, SIGTERM and SIGINT end the process at once with `exitCode`. For a failure box
+// at start-up: the box runs its own loop, which never looks at the close requests that SDL makes
+// of those signals.
+void EndOnTerminationSignals(int exitCode);
 // Windows-1252 with CR, CR LF or LF line breaks to UTF-8 with LF.
 std::string TextForDisplay(std::string_view text);
 
