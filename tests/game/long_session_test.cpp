@@ -52,7 +52,7 @@ class LongSessionTest : public GameTest {
 TEST_F(LongSessionTest, FortyRoundTripsFromTheTitleIntoAGameKeepTheHeapFlat) {
   constexpr int SettlingRounds = 5;
   constexpr int Rounds = 40;
-  // Each round loaded two songs that stayed: about 3 MB a round.
+  // A module kept for every load would add about 3 MB a round.
   constexpr size_t Slack = 1 << 20;
   for (int round = 1; round <= SettlingRounds; ++round) RoundTrip();
   const size_t settled = HeapBytesInUse();
