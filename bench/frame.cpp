@@ -142,6 +142,7 @@ void FillFullMap() {
     for (int row = 0; row < MapRows; ++row)
       tileMap.tileGrid[static_cast<size_t>(col * (MapRows + 1) + row)] =
           static_cast<int16_t>(FirstDrawnCode + (col * MapRows + row) % DrawnCodes);
+  tileMap.tileTallies.clear();  // written past SetTile
 }
 
 // The largest lists and pages the game can show at once, spread over the whole screen.

@@ -36,9 +36,11 @@ static void StartServices() {
   SetCloseRequestHook(LeaveOnCloseRequest);
 }
 
+// SIGTERM, SIGINT and the box's own close end the failure with its exit code too.
 static GameStep FailStartUp(const char* title, const char* text) {
-  ShowMessageBox(title, text, MessageBoxError);
   exitCode = StartUpFailureExitCode;
+  EndOnTerminationSignals(exitCode);
+  ShowMessageBox(title, text, MessageBoxError);
   return GameStep::Exit;
 }
 
@@ -52,9 +54,11 @@ static void ClearStoryLines() {
   for (std::string& line : storyLines) line.clear();
 }
 
-static void CreateFonts() {
-  CreatePointFont(0, FontFace, StoryFontPoints, FontBold);
-  CreatePointFont(1, FontFace, HudFontPoints, FontBold);
+// 1 when both fonts were made, from the face asked for or any scalable font in its place.
+static bool CreateFonts() {
+  const int story = CreatePointFont(0, FontFace, StoryFontPoints, FontBold);
+  const int hud = CreatePointFont(1, FontFace, HudFontPoints, FontBold);
+  return story != 0 && hud != 0;
 }
 
 // A library that is missing or lacks a function is never called.
@@ -70,7 +74,12 @@ GameStep StartUp() {
   OpenInputDevices();
   ClearStoryLines();
   CreateParticleLists();
-  CreateFonts();
+  // Without a font the story pages and the score line would be blank, with no word why.
+  if (!CreateFonts())
+    return FailStartUp("Flurrix - Font Error",
+                       "No font found for the story and score texts.\r"
+                       "Install the Liberation fonts (Debian package fonts-liberation2) or any "
+                       "scalable font.");
   Set(snowEnabled, 1);
   highestLevel = 0;
   if (!StartSoundSystem())

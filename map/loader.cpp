@@ -1,5 +1,6 @@
 // The level-file reader and the header getters.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -93,47 +94,97 @@ bool ReadHeader(Reader& in, TileMap* map) {
          ReadFixedText(in, "comment", NameFieldBytes, &map->mapComment);
 }
 
-// Reads the tile bytes into memory first, so that a file shorter than its header claims is
-// found before the grid is made; the buffer never outgrows the file.
-bool ReadTileBytes(Reader& in, int64_t count, std::vector<uint8_t>* bytes) {
-  int32_t value = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    if (!ReadSignedByte(LevelFileNumber, &value)) {
-      in.fault = "the tile rows need " + std::to_string(count) + " bytes but the file holds " +
-                 std::to_string(i);
-      return false;
-    }
-    bytes->push_back(static_cast<uint8_t>(value < 0 ? value + ByteValues : value));
-  }
-  return true;
-}
-
 // A map without tiles (width or height 0) is a single line of zero cells as long as the other
 // dimension, which a few header bytes could make gigabytes long; only the part that a cell
 // argument can reach is kept, and the rest reads 0 as it would anyway. Every other grid is at
-// most about four times the tile bytes that the file was found to hold.
+// most about four times the tile bytes that the file holds.
 int64_t StoredCells(const TileMap& map) {
   const int64_t cells = (int64_t{map.mapWidth} + 1) * (int64_t{map.mapHeight} + 1);
   if (map.mapWidth == 0 || map.mapHeight == 0) return std::min(cells, ReachableCellsPerLine);
   return cells;
 }
 
-void FillGrid(const std::vector<uint8_t>& bytes, TileMap* map) {
+// The tile rows are read a band of rows at a time, about a quarter of a megabyte, and each band is
+// written into the column-by-column grid one column at a time, so that the writes go in
+// memory order and the band stays in the cache while it is turned.
+constexpr int64_t BandBytes = 1 << 18;
+
+struct Band {
+  int64_t firstRow, rows, firstCol, cols;
+};
+
+// Tallies the band's bytes in file order, which is FindTile's order, so the first cell seen
+// holding a code is the first one FindTile would give.
+void TallyBand(const std::vector<uint8_t>& bytes, const Band& band, TileMap* map) {
+  const size_t count = static_cast<size_t>(band.rows * band.cols);
+  std::array<int64_t, ByteValues> counts{};
+  for (size_t i = 0; i < count; ++i) ++counts[bytes[i]];
+  for (int32_t code = 1; code < ByteValues; ++code) {
+    if (counts[code] == 0) continue;
+    TileTally& tally = map->tileTallies[static_cast<size_t>(code + TallyOffset)];
+    if (tally.count == 0) {
+      const auto at = static_cast<int64_t>(
+          std::find(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count), code) -
+          bytes.begin());
+      tally.firstRow = static_cast<int32_t>(band.firstRow + at / band.cols);
+      tally.firstCol = static_cast<int32_t>(band.firstCol + at % band.cols);
+    }
+    tally.count += counts[code];
+  }
+}
+
+void StoreBand(const std::vector<uint8_t>& bytes, const Band& band, TileMap* map) {
   const int64_t cellsPerColumn = int64_t{map->mapHeight} + 1;
-  map->tileGrid.assign(static_cast<size_t>(StoredCells(*map)), 0);
-  size_t next = 0;
-  for (int64_t row = 0; row < map->mapHeight; ++row)
-    for (int64_t col = 0; col < map->mapWidth; ++col)
-      map->tileGrid[static_cast<size_t>(col * cellsPerColumn + row)] = bytes[next++];
+  for (int64_t col = 0; col < band.cols; ++col) {
+    int16_t* cell = map->tileGrid.data() + (band.firstCol + col) * cellsPerColumn + band.firstRow;
+    for (int64_t row = 0; row < band.rows; ++row)
+      cell[row] = bytes[static_cast<size_t>(row * band.cols + col)];
+  }
+}
+
+// A file shorter than its header claims is found before the grid is made, from the size the
+// file had when it was opened. A row longer than a band is read in pieces.
+bool ReadTiles(Reader& in, TileMap* map) {
+  const int64_t width = map->mapWidth, height = map->mapHeight;
+  const int64_t count = width * height;
+  const int64_t held = DataFileBytesLeft(LevelFileNumber);
+  if (held < count) {
+    in.fault = "the tile rows need " + std::to_string(count) + " bytes but the file holds " +
+               std::to_string(held);
+    return false;
+  }
+  const auto cells = static_cast<size_t>(StoredCells(*map));
+  map->tileGrid.reserve(cells);
+  PreferLargePages(map->tileGrid.data(), cells * sizeof(int16_t));
+  map->tileGrid.assign(cells, 0);
+  if (count == 0) return true;
+  const int64_t rowsPerBand = std::clamp<int64_t>(BandBytes / width, 1, height);
+  const int64_t colsPerPiece = std::min(width, BandBytes);
+  std::vector<uint8_t> bytes(static_cast<size_t>(rowsPerBand * colsPerPiece));
+  int64_t done = 0;
+  for (int64_t row = 0; row < height; row += rowsPerBand) {
+    for (int64_t col = 0; col < width; col += colsPerPiece) {
+      const Band band{row, std::min(rowsPerBand, height - row), col,
+                      std::min(colsPerPiece, width - col)};
+      const int64_t wanted = band.rows * band.cols;
+      const int64_t got = ReadDataBytes(LevelFileNumber, bytes.data(), wanted);
+      done += got;
+      if (got != wanted) {
+        in.fault = "the tile rows need " + std::to_string(count) + " bytes but the file holds " +
+                   std::to_string(done);
+        return false;
+      }
+      TallyBand(bytes, band, map);
+      StoreBand(bytes, band, map);
+    }
+  }
+  return true;
 }
 
 bool ReadLevel(Reader& in, TileMap* map) {
   if (!ReadHeader(in, map)) return false;
-  std::vector<uint8_t> bytes;
-  if (!ReadTileBytes(in, static_cast<int64_t>(map->mapWidth) * map->mapHeight, &bytes))
-    return false;
-  FillGrid(bytes, map);
-  return true;
+  map->tileTallies.assign(TallyCodes, TileTally{});
+  return ReadTiles(in, map);
 }
 
 // A failed read yields the empty map of program start; the tile sheet is not the file's.
@@ -150,7 +201,7 @@ bool LoadMap(const std::string& fileName) {
   TileMap loaded;
   bool ok = false;
   if (!OpenDataFile(LevelFileNumber, fileName)) {
-    in.fault = "the file is missing or cannot be opened";
+    in.fault = "the file is missing, cannot be opened or is not a regular file";
   } else {
     try {
       ok = ReadLevel(in, &loaded);

@@ -7,6 +7,18 @@
 
 constexpr int TileSheetSprite = 59999;
 
+// How many cells hold one code, and the first of them in FindTile's order (rows from the top,
+// each from the left).
+struct TileTally {
+  static constexpr int32_t FirstUnknown = -1;
+  int64_t count = 0;
+  int32_t firstCol = 0;
+  int32_t firstRow = FirstUnknown;  // unknown only after SetTile overwrote the first one
+};
+// One tally per 16-bit code, at index code + TallyOffset.
+constexpr int32_t TallyOffset = 32768;
+constexpr size_t TallyCodes = 65536;
+
 struct TileMap {
   std::string editorId;       // at most 3 characters
   std::string editorVersion;  // at most 4 characters
@@ -23,6 +35,10 @@ struct TileMap {
   // most the first 32768 cells of its one line, all that a 16-bit cell argument reaches; cells
   // beyond the stored ones read 0.
   std::vector<int16_t> tileGrid;
+  // A tally for each code, made by LoadMap as it reads the tiles and kept by SetTile, so that the
+  // level setup's counts and searches need no pass over a large grid; empty until a query makes
+  // it from the grid. Code that writes tileGrid other than through SetTile empties it.
+  std::vector<TileTally> tileTallies;
   int32_t tilesetWidth = 0;
   int32_t tilesetHeight = 0;
 };

@@ -91,11 +91,50 @@ static bool ResolveFace(const char* face, bool bold, FontFile& file) {
   return found;
 }
 
-static std::unique_ptr<Font> OpenFont(const char* face, int points, bool bold) {
+// Every scalable font fontconfig knows, for when the face asked for cannot be opened.
+static std::vector<FontFile> ScalableFonts() {
+  std::vector<FontFile> files;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* wanted = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  if (pattern && wanted) {
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (FcFontSet* set = FcFontList(nullptr, pattern, wanted)) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FontFile file;
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) != FcResultMatch || !path)
+          continue;
+        file.path = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &file.index) != FcResultMatch)
+          file.index = 0;
+        files.push_back(file);
+      }
+      FcFontSetDestroy(set);
+    }
+  }
+  if (wanted) FcObjectSetDestroy(wanted);
+  if (pattern) FcPatternDestroy(pattern);
+  return files;
+}
+
+static TTF_Font* OpenFontFile(const FontFile& file, int points) {
+  return TTF_OpenFontIndexDPI(file.path.c_str(), points, file.index, WindowsDpi, WindowsDpi);
+}
+
+// The face as fontconfig resolves it; where that gives nothing that opens, any scalable font,
+// so that text never goes invisible while some font is installed.
+static TTF_Font* OpenFaceOrAnyFont(const char* face, int points, bool bold) {
   FontFile file;
-  if (!face || points <= 0 || !StartTtf() || !ResolveFace(face, bold, file)) return nullptr;
-  TTF_Font* ttf =
-      TTF_OpenFontIndexDPI(file.path.c_str(), points, file.index, WindowsDpi, WindowsDpi);
+  if (ResolveFace(face, bold, file))
+    if (TTF_Font* ttf = OpenFontFile(file, points)) return ttf;
+  for (const FontFile& other : ScalableFonts())
+    if (TTF_Font* ttf = OpenFontFile(other, points)) return ttf;
+  return nullptr;
+}
+
+static std::unique_ptr<Font> OpenFont(const char* face, int points, bool bold) {
+  if (!face || points <= 0 || !StartTtf()) return nullptr;
+  TTF_Font* ttf = OpenFaceOrAnyFont(face, points, bold);
   if (!ttf) return nullptr;
   auto font = std::make_unique<Font>();
   font->ttf = ttf;

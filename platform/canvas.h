@@ -42,8 +42,8 @@ FontHandle FontHandleOf(int number);
 void CanvasSelectFont(FontHandle font);
 
 // Makes font `number` from a face name resolved through fontconfig ("Arial" finds its
-// metric-compatible stand-in), at `points` Windows points (96 dpi); flags FontBold.
-// 1 on success.
+// metric-compatible stand-in), at `points` Windows points (96 dpi); flags FontBold. Where that
+// face cannot be opened, any scalable font stands in. 1 on success; 0 when no font opens.
 int CreatePointFont(int number, const char* face, int points, int flags);
 
 // Releases every font (part of ShutdownServices).

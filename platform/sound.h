@@ -30,6 +30,9 @@ constexpr const char* SoundLibraryFileName = "libflurrixsound.so";
 int LoadSoundLibrary();
 int LoadSoundLibraryFrom(const char* path);  // the same from an explicit path (tests)
 int SoundLibraryLoaded();
+// True when the file at path is a whole shared object for this machine, one that dlopen can map
+// without reading past the file's end.
+bool IsCompleteSharedObject(const char* path);
 
 // Unloads the library (part of ShutdownServices).
 void UnloadSoundLibrary();

@@ -10,12 +10,23 @@ void RecordProgramFolder();
 const std::string& ProgramFolder();
 
 // --- Data files (read-only, relative to the program's folder) ------------------------------
-// 1 when the file was opened as file `fileNumber` (0..7), 0 otherwise.
+// 1 when the file was opened as file `fileNumber` (0..7), 0 otherwise. Only a regular file
+// opens: a FIFO, device, folder or socket reads as a missing file, and the open never waits.
 int OpenDataFile(int fileNumber, std::string_view fileName);
 // Reads the next byte as a signed value (-128..127) into *value. Returns false at the end of
-// the file or for a file that is not open, leaving *value 0.
+// the file or for a file that is not open, leaving *value 0. Reading ends at the size the file
+// had when it was opened.
 bool ReadSignedByte(int fileNumber, int32_t* value);
+// Reads up to `count` bytes into `into`; returns how many were read (0 at the end).
+int64_t ReadDataBytes(int fileNumber, uint8_t* into, int64_t count);
+// How many bytes of the open file are still unread; 0 for a file that is not open.
+int64_t DataFileBytesLeft(int fileNumber);
 void CloseDataFile(int fileNumber);
+
+// --- Memory ------------------------------------------------------------------------------
+// Asks the system to back a large block with large pages where it can: touching the memory of a
+// grid of hundreds of megabytes page by page costs more than filling it.
+void PreferLargePages(void* start, std::size_t bytes);
 
 // --- Message boxes -------------------------------------------------------------------------
 constexpr int MessageBoxError = 0x10;
@@ -23,6 +34,10 @@ constexpr int MessageBoxInformation = 0x40;
 // Shows a modal box; title and text are Windows-1252 with CR line breaks. The same text goes
 // to standard error.
 void ShowMessageBox(std::string_view title, std::string_view text, int flags);
+// From the call on, SIGTERM and SIGINT end the process at once with `exitCode`. For a failure box
+// at start-up: the box runs its own loop, which never looks at the close requests that SDL makes
+// of those signals.
+void EndOnTerminationSignals(int exitCode);
 // Windows-1252 with CR, CR LF or LF line breaks to UTF-8 with LF.
 std::string TextForDisplay(std::string_view text);
 

@@ -1,5 +1,9 @@
 // Modal message boxes over SDL, with a copy on standard error.
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,6 +15,35 @@ namespace {
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 }  // namespace
+
+// Read by the signal handler; a lock-free atomic is safe to read there.
+static std::atomic<int> exitCodeOnSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+static void EndAtOnce(int) {
+  _exit(exitCodeOnSignal.load(std::memory_order_relaxed));
+}
+
+static std::atomic<pid_t> boxParent{0};
+
+// SDL shows the box in a child process on X11, which would stay on screen when this process ends
+// by a signal: such a child ends with its parent (it keeps the handler above).
+static void EndWithParent() {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != boxParent.load(std::memory_order_relaxed))
+    _exit(exitCodeOnSignal.load(std::memory_order_relaxed));
+}
+
+void EndOnTerminationSignals(int exitCode) {
+  exitCodeOnSignal.store(exitCode, std::memory_order_relaxed);
+  if (boxParent.exchange(getpid(), std::memory_order_relaxed) == 0)
+    pthread_atfork(nullptr, nullptr, EndWithParent);
+  struct sigaction action {};
+  action.sa_handler = EndAtOnce;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
 
 static void AppendUtf8(std::string& out, uint32_t codePoint) {
   if (codePoint < 0x80) {

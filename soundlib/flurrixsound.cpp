@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +25,7 @@ constexpr int RenderFrames = 512;
 struct Song {
   openmpt_module* module = nullptr;
   int volume = FullVolume;
+  std::vector<uint8_t> bytes;  // what it was loaded from, to know it when it is given again
 };
 
 // Storage whose destructor never runs: exit() destroys statics before this library's destructor
@@ -107,14 +109,36 @@ FLURRIX_SOUND_EXPORT int FSOUND_PlaySound(int channel, SampleHandle sample) {
   return Mix_PlayChannel(channel, chunk, 0);
 }
 
+static bool SameBytes(const Song* song, const void* data, int length) {
+  return song->bytes.size() == static_cast<size_t>(length) &&
+         std::memcmp(song->bytes.data(), data, song->bytes.size()) == 0;
+}
+
+// A song given again is the module already made from it, stopped and back at its start at full
+// volume as a new one would be; the game loads its two songs afresh at every title and game
+// start, and a module per load would grow without end.
+static Song* ReuseSong(const void* data, int length) {
+  std::lock_guard<std::mutex> guard(songLock);
+  for (Song* song : songs) {
+    if (!SameBytes(song, data, length)) continue;
+    if (playingSong == song) playingSong = nullptr;
+    openmpt_module_set_position_seconds(song->module, 0.0);
+    song->volume = FullVolume;
+    return song;
+  }
+  return nullptr;
+}
+
 FLURRIX_SOUND_EXPORT SongHandle FMUSIC_LoadSongMemory(const void* data, int length) {
   if (data == nullptr || length <= 0) return nullptr;
+  if (Song* known = ReuseSong(data, length)) return known;
   openmpt_module* module = openmpt_module_create_from_memory2(
       data, static_cast<size_t>(length), openmpt_log_func_silent, nullptr,
       openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
   if (module == nullptr) return nullptr;
   openmpt_module_set_repeat_count(module, LoopForever);
-  auto* song = new Song{module, FullVolume};
+  const auto* first = static_cast<const uint8_t*>(data);
+  auto* song = new Song{module, FullVolume, std::vector<uint8_t>(first, first + length)};
   std::lock_guard<std::mutex> guard(songLock);
   songs.push_back(song);
   return song;

@@ -1,6 +1,7 @@
 // Reading level files: well-formed files read exactly as written, quirks included; broken
 // files fail cleanly and leave an empty map.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "map/tilemap.h"
 #include "map_files.h"
@@ -308,9 +309,14 @@ TEST_F(LoaderTest, BrokenFilesFailAndLeaveAnEmptyMap) {
   }
 }
 
+// Whatever is not a regular file reads as a missing one: a folder, a FIFO without a writer
+// (which would block a plain open) and a link to a device that never ends.
 TEST_F(LoaderTest, MissingFileOrFolderFails) {
   std::filesystem::create_directories(folder / "dat" / "Zavid.map3");
-  for (const char* name : {"dat/Zavid.map0", "dat/Zavid.map3", "no/such/folder/file"}) {
+  ASSERT_EQ(::mkfifo((folder / "dat" / "Zavid.map4").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "dat" / "Zavid.map5");
+  for (const char* name : {"dat/Zavid.map0", "dat/Zavid.map3", "dat/Zavid.map4", "dat/Zavid.map5",
+                           "no/such/folder/file"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(LoadMapOf(2, 2, [](int, int) { return 9; }));
     testing::internal::CaptureStderr();

@@ -1,6 +1,9 @@
 // Tile queries and edits: pixel-to-cell reading, the one-row-down write, counting and finding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "map/tilemap.h"
 #include "map_files.h"
 
@@ -142,6 +145,60 @@ TEST_F(QueriesTest, FindTileOnTheLoadedCodes) {
   EXPECT_EQ(FindTile(CodeOf(7, 5)), "7,5");
   EXPECT_EQ(FindTile(CodeOf(0, 0)), "0,0");
   EXPECT_EQ(FindTile(255), "0");
+}
+
+// FindTile and CountTiles as their rule reads: every row from the top, each from the left, over
+// every cell that the grid stores.
+std::string ReferenceFind(int16_t code) {
+  if (code == 0) return "0";
+  for (int64_t row = 0; row <= tileMap.mapHeight; ++row)
+    for (int64_t col = 0; col <= tileMap.mapWidth; ++col) {
+      const int64_t index = col * (int64_t{tileMap.mapHeight} + 1) + row;
+      if (index < static_cast<int64_t>(tileMap.tileGrid.size()) &&
+          tileMap.tileGrid[static_cast<size_t>(index)] == code)
+        return std::to_string(col) + "," + std::to_string(row);
+    }
+  return "0";
+}
+
+int32_t ReferenceCount(int16_t code) {
+  if (code == 0) return 0;
+  return static_cast<int32_t>(std::count(tileMap.tileGrid.begin(), tileMap.tileGrid.end(), code));
+}
+
+// Random grids from files of random shapes, then random edits: after each edit, and also when
+// the grid was replaced behind the queries' back, every code's count and first cell are those
+// of a plain scan.
+TEST_F(QueriesTest, CountsAndFirstCellsMatchAPlainScanOnRandomGridsAndEdits) {
+  std::mt19937 random(20261215);
+  const int16_t codes[] = {0, 1, 7, 224, 229, 252, 254, 255, -5, 300};
+  auto anyCode = [&] { return codes[random() % std::size(codes)]; };
+  auto checkAll = [&] {
+    for (int16_t code : codes) {
+      ASSERT_EQ(CountTiles(code), ReferenceCount(code)) << code;
+      ASSERT_EQ(FindTile(code), ReferenceFind(code)) << code;
+    }
+  };
+  for (int map = 0; map < 40; ++map) {
+    SCOPED_TRACE(map);
+    const int width = 1 + static_cast<int>(random() % 30);
+    const int height = 1 + static_cast<int>(random() % 30);
+    // Few codes in each grid, so that first cells move and vanish under the edits.
+    ASSERT_TRUE(LoadMapOf(width, height, [&](int, int) {
+      return random() % 4 == 0 ? static_cast<uint8_t>(anyCode()) : 0;
+    }));
+    checkAll();
+    for (int edit = 0; edit < 60; ++edit) {
+      const int col = static_cast<int>(random() % (width + 3)) - 1;
+      const int row = static_cast<int>(random() % (height + 3)) - 2;
+      SetTile(static_cast<int16_t>(col), static_cast<int16_t>(row), anyCode());
+      if (edit % 3 == 0) checkAll();
+    }
+    checkAll();
+  }
+  tileMap.tileGrid.assign(tileMap.tileGrid.size(), 7);  // written past SetTile, tallies emptied
+  tileMap.tileTallies.clear();
+  checkAll();
 }
 
 TEST(TileRefTest, ColumnAndRowOfReferenceTexts) {

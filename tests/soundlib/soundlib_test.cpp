@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -130,6 +132,29 @@ TEST(SoundLibraryLoadTest, RefusedLibraryIsUnavailableAndLeavesNothingBound) {
     EXPECT_TRUE(NothingBound());
     UnloadSoundLibrary();
   }
+}
+
+// Copies of the real library cut short, as a broken download or a full disk leaves them: each is
+// refused before the loader maps it, in a child process so that a fault there shows as one.
+TEST(SoundLibraryLoadTest, ALibraryCutShortIsUnavailableWithoutACrash) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string whole = ProgramFolder() + SoundLibraryFileName;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("flurrix-cut-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const int64_t cuts[] = {64, 512, 1024, 2048, 4096, 8192};
+  for (int64_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    const std::string path = (folder / ("cut" + std::to_string(cut) + ".so")).string();
+    std::filesystem::copy_file(whole, path, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(cut));
+    EXPECT_FALSE(IsCompleteSharedObject(path.c_str()));
+    EXPECT_EXIT(std::exit(LoadSoundLibraryFrom(path.c_str()) == 0 && NothingBound() ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+  }
+  EXPECT_FALSE(IsCompleteSharedObject(folder.c_str()));  // a folder is no library either
+  EXPECT_TRUE(IsCompleteSharedObject(whole.c_str()));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ServicesTest, ShutdownReleasesEverythingOpenedAndIsSafeTwice) {

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +96,46 @@ TEST_F(DataFileTest, MissingFileFailsAndIsNeverCreated) {
   EXPECT_EQ(value, 0);
   EXPECT_EQ(OpenDataFile(1, "nodir/file"), 0);
   EXPECT_FALSE(fs::exists(folder / "nodir"));
+}
+
+// A FIFO (even one with a writer, which lets a plain open succeed), a device that never ends
+// and a folder are not data files; none of them may block the open or feed endless bytes.
+TEST_F(DataFileTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  const int writer = ::open((folder / "fifo").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  fs::create_symlink("/dev/zero", folder / "zero");
+  fs::create_directories(folder / "folder");
+  Write("level", {1, 2});
+  fs::create_symlink(folder / "level", folder / "link");
+  const struct {
+    const char* name;
+    int opened;
+  } cases[] = {{"fifo", 0}, {"zero", 0}, {"folder", 0}, {"level", 1}, {"link", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OpenDataFile(2, c.name), c.opened);
+    int32_t value = 0;
+    EXPECT_EQ(ReadSignedByte(2, &value), c.opened == 1);
+    CloseDataFile(2);
+  }
+  ::close(writer);
+}
+
+// Bytes written to the file after it was opened are not read: a file that grows while it is
+// read still ends.
+TEST_F(DataFileTest, ReadingEndsAtTheSizeTheFileHadWhenOpened) {
+  Write("growing", {1, 2, 3});
+  ASSERT_EQ(OpenDataFile(0, "growing"), 1);
+  EXPECT_EQ(DataFileBytesLeft(0), 3);
+  std::ofstream(folder / "growing", std::ios::binary | std::ios::app) << "more bytes";
+  int32_t value = 0;
+  ASSERT_TRUE(ReadSignedByte(0, &value));
+  uint8_t rest[16] = {};
+  EXPECT_EQ(ReadDataBytes(0, rest, sizeof rest), 2);
+  EXPECT_EQ(rest[1], 3);
+  EXPECT_FALSE(ReadSignedByte(0, &value));
+  EXPECT_EQ(DataFileBytesLeft(0), 0);
 }
 
 TEST_F(DataFileTest, UnopenedAndOutOfRangeNumbersAreHarmless) {
