@@ -72,7 +72,7 @@ class JumpMarginTest : public LevelPlay, public ::testing::WithParamInterface<in
 
 // The levels whose jumps have been laid out for these margins; the others are measured and shown.
 bool MarginsRequired(int index) {
-  return index <= 2 || index == 9;
+  return index <= 3 || index == 9;
 }
 
 TEST_P(JumpMarginTest, EveryJumpOfTheRouteKeepsItsMargins) {
