@@ -370,7 +370,7 @@ static void SplitChannels() {
 static bool widensBySdlRule = false;
 static uint32_t widenedTop = 0;
 
-static uint32_t WidenedBySdlRule(uint16_t value) {
+[[maybe_unused]] static uint32_t WidenedBySdlRule(uint16_t value) {
   const uint32_t r = value >> 11, g = (value >> 5) & 63, b = value & 31;
   const uint32_t green = 4 * g + (g >= 24) + (g >= 48);
   return widenedTop | (((r * 1053) >> 7) << 16) | (green << 8) | ((b * 1053) >> 7);
