@@ -12,6 +12,11 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define FLURRIX_X86_SIMD 1
+#endif
+
 #include "platform/backends.h"
 #include "platform/video_internal.h"
 
@@ -359,6 +364,32 @@ static void SplitChannels() {
     channelsApart = ByChannels(static_cast<uint16_t>(value)) == windowColours[value];
 }
 
+// SDL's RGB565 to XRGB8888 conversion widens red and blue as v * 255 / 31 rounded down, and
+// green a little below v * 255 / 63 (at most 254); the unused top byte is whatever SDL's
+// conversion leaves there. Both computed without tables.
+static bool widensBySdlRule = false;
+static uint32_t widenedTop = 0;
+
+[[maybe_unused]] static uint32_t WidenedBySdlRule(uint16_t value) {
+  const uint32_t r = value >> 11, g = (value >> 5) & 63, b = value & 31;
+  const uint32_t green = 4 * g + (g >= 24) + (g >= 48);
+  return widenedTop | (((r * 1053) >> 7) << 16) | (green << 8) | ((b * 1053) >> 7);
+}
+
+// The vector conversion is used only where it gives exactly the table's pixels.
+static void CheckSdlRule(const SDL_PixelFormat* format) {
+  widensBySdlRule = false;
+#if FLURRIX_X86_SIMD
+  if (format->BytesPerPixel != 4) return;
+  widenedTop = windowColours[0] & 0xFF000000u;
+  widensBySdlRule = true;
+  for (int value = 0; value < Rgb565Values && widensBySdlRule; ++value)
+    widensBySdlRule = WidenedBySdlRule(static_cast<uint16_t>(value)) == windowColours[value];
+#else
+  (void)format;
+#endif
+}
+
 // Formats of 2 or 4 bytes without alpha are written by the one-pass scaler. Its table holds
 // SDL's own conversion of every RGB565 value, so the pixels are those SDL's blits give.
 static bool MakeWindowColours(const SDL_PixelFormat* format) {
@@ -389,6 +420,7 @@ static bool MakeWindowColours(const SDL_PixelFormat* format) {
     }
     windowColoursFormat = format->format;
     SplitChannels();
+    CheckSdlRule(format);
   }
   SDL_FreeSurface(all);
   SDL_FreeSurface(converted);
@@ -399,6 +431,109 @@ static bool MakeWindowColours(const SDL_PixelFormat* format) {
 static uint32_t NearestStep(int source, int target) {
   return (static_cast<uint32_t>(source) << 16) / static_cast<uint32_t>(target);
 }
+
+#if FLURRIX_X86_SIMD
+// Where the picture is at least as wide as the back buffer, every four neighbouring columns of it
+// show at most four neighbouring back buffer pixels: one 16-byte load from the first of them and
+// one byte shuffle make the four.
+static std::vector<uint16_t> gatherFirst;
+static std::vector<uint8_t> gatherMasks;  // 16 bytes a block
+static bool gatherFits = false;
+static const bool shufflesBytes = __builtin_cpu_supports("ssse3");
+
+static void MakeGatherMasks(int width) {
+  const int blocks = width / 4;
+  gatherFirst.resize(blocks);
+  gatherMasks.resize(static_cast<size_t>(blocks) * 16);
+  gatherFits = shufflesBytes;
+  for (int i = 0; i < blocks && gatherFits; ++i) {
+    const int first = sourceColumns[4 * i];
+    uint8_t* mask = &gatherMasks[static_cast<size_t>(i) * 16];
+    for (int j = 0; j < 4; ++j) {
+      const int k = sourceColumns[4 * i + j] - first;
+      if (k < 0 || k > 3) gatherFits = false;
+      for (int b = 0; b < 4; ++b) mask[4 * j + b] = static_cast<uint8_t>(4 * k + b);
+    }
+    gatherFirst[i] = static_cast<uint16_t>(first);
+  }
+}
+
+// Eight RGB565 pixels at a time, each channel widened as WidenedBySdlRule does it.
+static void ConvertRowBySdlRule(const uint16_t* in, uint32_t* out) {
+  static_assert(ScreenWidth % 8 == 0);
+  const __m128i top = _mm_set1_epi16(static_cast<short>(widenedTop >> 16));
+  const __m128i six = _mm_set1_epi16(63), five = _mm_set1_epi16(31);
+  const __m128i fiveScale = _mm_set1_epi16(1053), firstStep = _mm_set1_epi16(23),
+                secondStep = _mm_set1_epi16(47);
+  for (int x = 0; x < ScreenWidth; x += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+    __m128i r = _mm_srli_epi16(v, 11);
+    __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), six);
+    __m128i b = _mm_and_si128(v, five);
+    r = _mm_srli_epi16(_mm_mullo_epi16(r, fiveScale), 7);
+    // A compare gives -1 where true: subtracting it adds the step.
+    g = _mm_sub_epi16(_mm_sub_epi16(_mm_slli_epi16(g, 2), _mm_cmpgt_epi16(g, firstStep)),
+                      _mm_cmpgt_epi16(g, secondStep));
+    b = _mm_srli_epi16(_mm_mullo_epi16(b, fiveScale), 7);
+    const __m128i low = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+    const __m128i high = _mm_or_si128(r, top);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(low, high));
+  }
+}
+
+// The scaled row from a converted one: four pixels a shuffle, the last few one by one.
+__attribute__((target("ssse3"))) static void GatherRow(const uint32_t* converted, uint32_t* out,
+                                                       int width) {
+  const int blocks = width / 4;
+  const uint16_t* first = gatherFirst.data();
+  const uint8_t* masks = gatherMasks.data();
+  for (int i = 0; i < blocks; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(converted + first[i]));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + 4 * i),
+        _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + 16 * i))));
+  }
+  for (int x = blocks * 4; x < width; ++x) out[x] = converted[sourceColumns[x]];
+}
+
+// Each back buffer row that shows is converted once, shuffled into the first window row that
+// shows it and copied from there into the rows that repeat it.
+static void GatherIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
+  const int pitch = target->pitch;
+  auto* first = static_cast<uint8_t*>(target->pixels) + box.y * pitch + box.x * 4;
+  const size_t rowBytes = static_cast<size_t>(box.w) * 4;
+  // The last shuffle's load reaches up to three pixels past the row's last column.
+  alignas(16) uint32_t converted[ScreenWidth + 4] = {};
+  const uint32_t step = NearestStep(ScreenHeight, box.h);
+  uint32_t position = step / 2;
+  int scaledFrom = -1;
+  const uint8_t* scaled = nullptr;
+  for (int y = 0; y < box.h; ++y, position += step) {
+    const int row = static_cast<int>(position >> 16);
+    uint8_t* out = first + y * pitch;
+    if (row != scaledFrom) {
+      const uint16_t* in = backBuffer + row * ScreenWidth;
+      if (widensBySdlRule) {
+        ConvertRowBySdlRule(in, converted);
+      } else if (channelsApart) {
+        for (int x = 0; x < ScreenWidth; ++x) converted[x] = ByChannels(in[x]);
+      } else {
+        for (int x = 0; x < ScreenWidth; ++x) converted[x] = windowColours[in[x]];
+      }
+      GatherRow(converted, reinterpret_cast<uint32_t*>(out), box.w);
+      scaledFrom = row;
+      scaled = out;
+    } else {
+      std::memcpy(out, scaled, rowBytes);
+    }
+  }
+}
+#else
+static constexpr bool gatherFits = false;
+static void MakeGatherMasks(int) {}
+static void GatherIntoWindow(SDL_Surface*, const SDL_Rect&) {}
+#endif
 
 static void MakeSourceColumns(int width) {
   if (static_cast<int>(sourceColumns.size()) == width) return;
@@ -412,6 +547,7 @@ static void MakeSourceColumns(int width) {
     ++columnRepeats[sourceColumns[x]];
   }
   widestRepeat = *std::max_element(std::begin(columnRepeats), std::end(columnRepeats));
+  MakeGatherMasks(width);
 }
 
 template <typename Pixel, bool ByChannel>
@@ -485,7 +621,9 @@ static void ScaleIntoWindow(SDL_Surface* target, const SDL_Rect& box) {
   }
   MakeSourceColumns(box.w);
   const bool wide = target->format->BytesPerPixel == 4;
-  if (wide && channelsApart) {
+  if (wide && gatherFits) {
+    GatherIntoWindow(target, box);
+  } else if (wide && channelsApart) {
     ScaleIntoWindow<uint32_t, true>(target, box);
   } else if (wide) {
     ScaleIntoWindow<uint32_t, false>(target, box);
