@@ -197,28 +197,8 @@ static bool HasKeyPixel(uint64_t four) {
   return ((four - Ones) & ~four & Highs) != 0;
 }
 
-// Pixels that are 0 keep what lies beneath. Most stretches of a sheet are wholly key colour
-// (skipped without touching the screen) or wholly picture (stored without reading the screen);
-// only mixed stretches pay for a merge. Eight at a time where SSE2 is there, then four.
-static void KeyedRow(uint16_t* target, const uint16_t* source, int width) {
-  int x = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  constexpr int AllKeyed = 0xFFFF;
-  for (; x + 8 <= width; x += 8) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-    const __m128i keep = _mm_cmpeq_epi16(s, zero);
-    const int keyed = _mm_movemask_epi8(keep);
-    if (keyed == AllKeyed) continue;
-    auto* out = reinterpret_cast<__m128i*>(target + x);
-    if (keyed == 0) {
-      _mm_storeu_si128(out, s);
-      continue;
-    }
-    const __m128i d = _mm_loadu_si128(out);
-    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, d), s));
-  }
-#endif
+// The four-at-a-time and single-pixel tail of a keyed row.
+static void KeyedTail(uint16_t* target, const uint16_t* source, int x, int width) {
   for (; x + 4 <= width; x += 4) {
     uint64_t four;
     std::memcpy(&four, source + x, sizeof four);
@@ -233,6 +213,22 @@ static void KeyedRow(uint16_t* target, const uint16_t* source, int width) {
   for (; x < width; ++x) {
     if (source[x]) target[x] = source[x];
   }
+}
+
+// Pixels that are 0 keep what lies beneath. Sheets mix key colour and picture too finely for a
+// branch to guess, so eight pixels at a time are merged without one where SSE2 is there.
+static void KeyedRow(uint16_t* target, const uint16_t* source, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 8 <= width; x += 8) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    auto* out = reinterpret_cast<__m128i*>(target + x);
+    const __m128i keep = _mm_cmpeq_epi16(s, zero);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(out)), s));
+  }
+#endif
+  KeyedTail(target, source, x, width);
 }
 
 void BlitSpriteKeyed(int number, int x, int y) {
