@@ -80,8 +80,19 @@ press() {
 # VAR=value words for the program's environment alone (a script may set them).
 program_env=()
 
+# The X server must take connections before the program starts: on a busy machine a server that
+# is not ready yet makes SDL's video start fail, and the program then shows its video failure.
+await_x_server() {
+  for _ in $(seq 1 100); do
+    if xdotool getdisplaygeometry >/dev/null 2>&1; then return 0; fi
+    sleep 0.2
+  done
+  fail "the X server on $DISPLAY takes no connections"
+}
+
 # The program draws into the X server (not SDL's dummy video) and needs no sound card.
 start_program() {
+  if [[ -n ${DISPLAY:-} ]]; then await_x_server; fi
   unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
   env "${program_env[@]}" "$program" 2>"$work/stderr" &
