@@ -109,16 +109,21 @@ open_first_level() {
   expect_screen play play
 }
 
-# After the last key the program must end by itself, with exit code 0; $1 says after what.
-expect_clean_exit() {
-  local status
+# The program must end by itself within 30 s with exit code $1; $2 says after what.
+expect_exit() {
+  local want=$1 status
   for _ in $(seq 1 150); do
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.2
   done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end $1"
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end $2"
   wait "$pid"
   status=$?
   pid=""
-  [[ $status -eq 0 ]] || fail "exit code $status"
+  [[ $status -eq $want ]] || fail "exit code $status $2, not $want"
+}
+
+# After the last key the program must end by itself, with exit code 0; $1 says after what.
+expect_clean_exit() {
+  expect_exit 0 "$1"
 }

@@ -35,14 +35,6 @@ for signal in TERM INT; do
   box_up || fail "the sound failure box did not come up"
   kill -0 "$pid" 2>/dev/null || fail "the program ended while its box was up"
   kill -s "$signal" "$pid"
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "SIG$signal did not end the program while its box was up"
-  wait "$pid"
-  status=$?
-  pid=""
-  (( status == 1 )) || fail "SIG$signal: exit code $status, not 1"
+  expect_exit 1 "after SIG$signal while its box was up"
   echo "failure box: SIG$signal ended the program with exit code 1"
 done
